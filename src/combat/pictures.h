@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace thornwallowtrail::pictures {
+
+// A bat with outstretched wing, ears, eyes and fangs.
+extern const std::array<std::string_view, 13> bat;
+// A snake's head with open jaws and fangs.
+extern const std::array<std::string_view, 14> snake;
+// A bull-headed, muscular figure with a weapon.
+extern const std::array<std::string_view, 23> minotaur;
+
+}  // namespace thornwallowtrail::pictures

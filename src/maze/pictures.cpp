@@ -1,0 +1,10 @@
+#include "maze/pictures.h"
+namespace thornwallowtrail::pictures {
+const std::array<std::string_view, 19> maze_entrance{"DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance"};
+const std::array<std::string_view, 20> door{"DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door"};
+const std::array<std::string_view, 20> treasure{"DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure"};
+const std::array<std::string_view, 13> knife{"DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife"};
+const std::array<std::string_view, 8> shield{"DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield"};
+const std::array<std::string_view, 8> lever{"DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever"};
+const std::array<std::string_view, 11> axe{"DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe"};
+}

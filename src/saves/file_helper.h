@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "shell/base_scene.h"
+#include "shell/io.h"
+
+namespace thornwallowtrail {
+
+// The saved-game store: games kept as one-line JSON files in one save
+// directory, and the save, load and delete dialogues. It holds no state
+// between dialogues; every dialogue reads the directory afresh.
+class FileHelper {
+public:
+    // Touches no file.
+    FileHelper(Io& io, std::filesystem::path save_directory);
+
+    // Asks for a name and writes the scene's record with its class name.
+    void save_game(BaseScene& scene);
+    // A new scene of the saved kind on the loaded record, or nothing when
+    // nothing was loaded (the player chose "Never mind", or it failed).
+    NextScene load_game(BaseScene& scene);
+    void delete_game();
+    // Prints the numbered listing and returns list number to bare file name.
+    std::map<int, std::string> list_files();
+
+    const std::filesystem::path& saved_games_location() const { return saved_games_location_; }
+
+private:
+    Io& io_;
+    std::filesystem::path saved_games_location_;
+};
+
+}  // namespace thornwallowtrail

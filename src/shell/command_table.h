@@ -1,0 +1,87 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace thornwallowtrail {
+
+class BaseScene;
+
+// What a command gives back: a newly built scene to move to, or nothing when
+// the player stays in the scene that handled it.
+using NextScene = std::unique_ptr<BaseScene>;
+inline NextScene stays() { return nullptr; }
+
+// True if any phrase occurs anywhere in the line (case-sensitive).
+bool contains_key(std::string_view line, std::span<const std::string_view> phrases);
+
+// A line test, in the three ways every scene table is written: equals (the
+// whole line, exactly), contains (a substring), contains any of (any phrase a
+// substring). Tests joined with && must all hold.
+class Match {
+public:
+    bool operator()(std::string_view line) const;
+    friend Match operator&&(Match a, const Match& b);
+
+    friend Match equals(std::string_view phrase);
+    friend Match equals_any_of(std::initializer_list<std::string_view> phrases);
+    friend Match contains(std::string_view phrase);
+    friend Match contains_any_of(std::initializer_list<std::string_view> phrases);
+    friend Match anything();
+
+private:
+    enum class Kind { equals_any_of, contains_any_of };
+    struct Test {
+        Kind kind;
+        std::vector<std::string_view> phrases;
+    };
+    std::vector<Test> tests_;  // all must hold; none: matches every line
+};
+
+Match equals(std::string_view phrase);
+Match equals_any_of(std::initializer_list<std::string_view> phrases);
+Match contains(std::string_view phrase);
+Match contains_any_of(std::initializer_list<std::string_view> phrases);
+Match anything();
+
+// A row effect that prints one line and leaves the player where they are.
+struct Says {
+    std::string_view text;
+};
+constexpr Says says(std::string_view text) { return Says{text}; }
+
+// One row of a scene's command table: a line test, an optional condition on
+// the game, and what happens. A row whose test or condition fails lets the
+// line go on down the table.
+template <class Scene>
+struct Row {
+    using Condition = bool (*)(const Scene&);
+    using Effect = NextScene (*)(Scene&);
+
+    Row(Match m, Effect e) : match(std::move(m)), effect(e) {}
+    Row(Match m, Condition c, Effect e) : match(std::move(m)), when(c), effect(e) {}
+    Row(Match m, Says s) : match(std::move(m)), message(s.text) {}
+    Row(Match m, Condition c, Says s) : match(std::move(m)), when(c), message(s.text) {}
+
+    Match match;
+    Condition when = nullptr;
+    Effect effect = nullptr;    // when empty, the row prints its message
+    std::string_view message;
+};
+
+// Runs the first row that fits the line; the player stays if none does.
+template <class Scene>
+NextScene first_match(Scene& scene, std::span<const Row<Scene>> rows, std::string_view line) {
+    for (const Row<Scene>& row : rows) {
+        if (!row.match(line) || (row.when != nullptr && !row.when(scene))) continue;
+        if (row.effect != nullptr) return row.effect(scene);
+        scene.say(row.message);
+        return stays();
+    }
+    return stays();
+}
+
+}  // namespace thornwallowtrail

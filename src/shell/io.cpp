@@ -1,0 +1,15 @@
+#include "shell/io.h"
+
+namespace thornwallowtrail {
+
+void Io::show(Picture picture) {
+    for (std::string_view line : picture) console_.print(line);
+}
+
+std::string Io::read_line() {
+    std::optional<std::string> line = console_.read_line();
+    if (!line) throw EndOfInput{};
+    return std::move(*line);
+}
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/base_scene.h"
+
+namespace thornwallowtrail {
+
+// The wreck of the player's plane, with Stan and the seat.
+class Plane : public BaseScene {
+public:
+    using BaseScene::BaseScene;
+    std::string_view class_name() const override { return "Plane"; }
+    void describe() override;
+    NextScene apply_action(const std::string& command) override;
+    void print_chair();
+};
+
+// The crossroads outside the plane, the hub of the surface world.
+class LeavePlane : public BaseScene {
+public:
+    using BaseScene::BaseScene;
+    std::string_view class_name() const override { return "LeavePlane"; }
+    void describe() override;
+    NextScene apply_action(const std::string& command) override;
+};
+
+}  // namespace thornwallowtrail

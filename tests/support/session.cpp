@@ -1,0 +1,48 @@
+#include "support/session.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+
+namespace thornwallowtrail::test {
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "thornwallowtrail-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Tests may take away write or read rights; give them back first.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+Session::Session(std::vector<int> draws) : random(std::move(draws)) {}
+
+void Session::play_program(std::vector<std::string> input) {
+    console.add_input(std::move(input));
+    try {
+        game.run();
+    } catch (const EndOfInput&) {
+    }
+}
+
+std::optional<Game::Ending> Session::play(std::unique_ptr<BaseScene>& scene,
+                                          std::vector<std::string> input) {
+    console.add_input(std::move(input));
+    try {
+        return game.run_game(scene);
+    } catch (const EndOfInput&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace thornwallowtrail::test
