@@ -19,17 +19,20 @@ void TerminalConsole::print(std::string_view line) {
 std::optional<std::string> TerminalConsole::read_line() {
     std::cout.flush();
     std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
     // A CR LF line end loses its CR; a last line without any line end is
     // taken as it is.
-    if (!std::cin.eof() && !line.empty() && line.back() == '\r') line.pop_back();
+    if (!std::cin.eof() && !line.empty() && line.back() == '\r')
+        line.pop_back();
     return line;
 }
 
 void TerminalConsole::clear() {
     // Home and erase the screen; the scrollback stays so a player can look
     // back at a clue. A pipe or a file gets nothing.
-    if (output_is_terminal_) std::cout << "\x1b[H\x1b[2J";
+    if (output_is_terminal_)
+        std::cout << "\x1b[H\x1b[2J";
 }
 
 }  // namespace thornwallowtrail

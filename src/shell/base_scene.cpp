@@ -21,7 +21,9 @@ constexpr std::array<std::string_view, 5> help_text{
 
 }  // namespace
 
-void BaseScene::describe() { say("not implemented"); }
+void BaseScene::describe() {
+    say("not implemented");
+}
 
 NextScene BaseScene::apply_action(const std::string&) {
     same_scene = true;
@@ -29,7 +31,9 @@ NextScene BaseScene::apply_action(const std::string&) {
     return stays();
 }
 
-void BaseScene::take(std::string_view item) { state_->items.set(item, true); }
+void BaseScene::take(std::string_view item) {
+    state_->items.set(item, true);
+}
 
 void BaseScene::drop(std::string_view item, bool silent) {
     if (!have(item)) {
@@ -37,7 +41,8 @@ void BaseScene::drop(std::string_view item, bool silent) {
         return;
     }
     state_->items.set(item, false);
-    if (!silent) say(std::string("You drop the ").append(item).append(": "));
+    if (!silent)
+        say(std::string("You drop the ").append(item).append(": "));
 }
 
 bool BaseScene::have(std::string_view item) const {
@@ -56,24 +61,28 @@ void BaseScene::set_game_status(std::string_view flag, FlagValue value) {
 
 bool BaseScene::is_set(std::string_view flag) const {
     FlagValue value = game_status(flag);
-    if (const bool* truth = std::get_if<bool>(&value)) return *truth;
+    if (const bool* truth = std::get_if<bool>(&value))
+        return *truth;
     return std::get<std::int64_t>(value) != 0;
 }
 
 std::int64_t BaseScene::number(std::string_view flag) const {
     FlagValue value = game_status(flag);
-    if (const std::int64_t* whole = std::get_if<std::int64_t>(&value)) return *whole;
+    if (const std::int64_t* whole = std::get_if<std::int64_t>(&value))
+        return *whole;
     return std::get<bool>(value) ? 1 : 0;
 }
 
 void BaseScene::damage(std::int64_t amount) {
     state_->life -= amount;
-    if (state_->life <= 0) dead = true;
+    if (state_->life <= 0)
+        dead = true;
 }
 
 void BaseScene::inc_score(std::int64_t amount, std::string_view keyword) {
     const bool* awarded = state_->score_elements.find(keyword);
-    if (awarded != nullptr && *awarded) return;
+    if (awarded != nullptr && *awarded)
+        return;
     state_->score += amount;
     say("Congrats! Your score is now: " + std::to_string(state_->score));
     state_->score_elements.set(keyword, true);
@@ -93,7 +102,8 @@ void BaseScene::print_status() {
 void BaseScene::print_inventory(const OrderedMap<bool>& items) {
     say("You are carrying the following:");
     for (const auto& [name, carried] : items) {
-        if (carried) say(name);
+        if (carried)
+            say(name);
     }
     if (items.empty()) {
         say("Zippy zap, nada, nothing, zuco, nil, zero... You really wish you were carrying "

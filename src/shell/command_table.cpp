@@ -1,8 +1,8 @@
 #include "shell/command_table.h"
 
-#include "shell/base_scene.h"
-
 #include <algorithm>
+
+#include "shell/base_scene.h"
 
 namespace thornwallowtrail {
 
@@ -14,7 +14,8 @@ bool contains_key(std::string_view line, std::span<const std::string_view> phras
 
 bool Match::operator()(std::string_view line) const {
     return std::all_of(tests_.begin(), tests_.end(), [line](const Test& test) {
-        if (test.kind == Kind::contains_any_of) return contains_key(line, test.phrases);
+        if (test.kind == Kind::contains_any_of)
+            return contains_key(line, test.phrases);
         return std::find(test.phrases.begin(), test.phrases.end(), line) != test.phrases.end();
     });
 }
@@ -24,7 +25,9 @@ Match operator&&(Match a, const Match& b) {
     return a;
 }
 
-Match equals(std::string_view phrase) { return equals_any_of({phrase}); }
+Match equals(std::string_view phrase) {
+    return equals_any_of({phrase});
+}
 
 Match equals_any_of(std::initializer_list<std::string_view> phrases) {
     Match m;
@@ -32,7 +35,9 @@ Match equals_any_of(std::initializer_list<std::string_view> phrases) {
     return m;
 }
 
-Match contains(std::string_view phrase) { return contains_any_of({phrase}); }
+Match contains(std::string_view phrase) {
+    return contains_any_of({phrase});
+}
 
 Match contains_any_of(std::initializer_list<std::string_view> phrases) {
     Match m;
@@ -40,6 +45,8 @@ Match contains_any_of(std::initializer_list<std::string_view> phrases) {
     return m;
 }
 
-Match anything() { return Match{}; }
+Match anything() {
+    return Match{};
+}
 
 }  // namespace thornwallowtrail

@@ -13,7 +13,9 @@ class BaseScene;
 // What a command gives back: a newly built scene to move to, or nothing when
 // the player stays in the scene that handled it.
 using NextScene = std::unique_ptr<BaseScene>;
-inline NextScene stays() { return nullptr; }
+inline NextScene stays() {
+    return nullptr;
+}
 
 // True if any phrase occurs anywhere in the line (case-sensitive).
 bool contains_key(std::string_view line, std::span<const std::string_view> phrases);
@@ -22,7 +24,7 @@ bool contains_key(std::string_view line, std::span<const std::string_view> phras
 // whole line, exactly), contains (a substring), contains any of (any phrase a
 // substring). Tests joined with && must all hold.
 class Match {
-public:
+  public:
     bool operator()(std::string_view line) const;
     friend Match operator&&(Match a, const Match& b);
 
@@ -32,7 +34,7 @@ public:
     friend Match contains_any_of(std::initializer_list<std::string_view> phrases);
     friend Match anything();
 
-private:
+  private:
     enum class Kind { equals_any_of, contains_any_of };
     struct Test {
         Kind kind;
@@ -51,7 +53,9 @@ Match anything();
 struct Says {
     std::string_view text;
 };
-constexpr Says says(std::string_view text) { return Says{text}; }
+constexpr Says says(std::string_view text) {
+    return Says{text};
+}
 
 // One row of a scene's command table: a line test, an optional condition on
 // the game, and what happens. A row whose test or condition fails lets the
@@ -68,7 +72,7 @@ struct Row {
 
     Match match;
     Condition when = nullptr;
-    Effect effect = nullptr;    // when empty, the row prints its message
+    Effect effect = nullptr;  // when empty, the row prints its message
     std::string_view message;
 };
 
@@ -76,8 +80,10 @@ struct Row {
 template <class Scene>
 NextScene first_match(Scene& scene, std::span<const Row<Scene>> rows, std::string_view line) {
     for (const Row<Scene>& row : rows) {
-        if (!row.match(line) || (row.when != nullptr && !row.when(scene))) continue;
-        if (row.effect != nullptr) return row.effect(scene);
+        if (!row.match(line) || (row.when != nullptr && !row.when(scene)))
+            continue;
+        if (row.effect != nullptr)
+            return row.effect(scene);
         scene.say(row.message);
         return stays();
     }

@@ -41,7 +41,8 @@ void Game::run() {
                 io_.pause();
                 return;
             case Ending::death:
-                if (!death_screen(scene)) return;
+                if (!death_screen(scene))
+                    return;
                 break;
         }
     }
@@ -68,7 +69,8 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
     while (!scene->dead && !scene->success) {
         if (!scene->same_scene) {
             scene->describe();
-            if (scene->dead) break;
+            if (scene->dead)
+                break;
         }
         std::string line = io_.read_line();
         if (line == "exit") {
@@ -82,7 +84,8 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
             scene->print_status();
             scene->same_scene = true;
         } else if (contains_key(line, GLOBAL_COMMANDS)) {
-            if (NextScene next = apply_global_action(line, *scene, store_)) scene = std::move(next);
+            if (NextScene next = apply_global_action(line, *scene, store_))
+                scene = std::move(next);
             // A load shows where the game goes on, even when nothing was loaded.
             scene->same_scene = line != "load game";
         } else if (NextScene next = scene->apply_action(line)) {
@@ -100,8 +103,9 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
         io_.blank();
         print_dead(io_);
         io_.blank();
-        io_.say("Type: \"L\": to load a saved game, \"S\": start from the beginning or anything "
-                "else to exit");
+        io_.say(
+            "Type: \"L\": to load a saved game, \"S\": start from the beginning or anything "
+            "else to exit");
         std::string answer = lower_case(io_.read_line());
         if (answer == "l") {
             // Nothing loaded: the dead game ends again at once.

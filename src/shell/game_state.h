@@ -15,7 +15,7 @@ namespace thornwallowtrail {
 // are written in that order. Setting an existing key keeps its place.
 template <class Value>
 class OrderedMap {
-public:
+  public:
     using Entry = std::pair<std::string, Value>;
 
     const Value* find(std::string_view key) const {
@@ -23,9 +23,7 @@ public:
                                [key](const Entry& e) { return e.first == key; });
         return it == entries_.end() ? nullptr : &it->second;
     }
-    Value* find(std::string_view key) {
-        return const_cast<Value*>(std::as_const(*this).find(key));
-    }
+    Value* find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     void set(std::string_view key, Value value) {
         if (Value* existing = find(key)) {
             *existing = std::move(value);
@@ -41,7 +39,7 @@ public:
 
     friend bool operator==(const OrderedMap&, const OrderedMap&) = default;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 

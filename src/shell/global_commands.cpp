@@ -65,8 +65,9 @@ NextScene load_gun(Global& g) {
     } else if (s.is_set("gun_loaded")) {
         s.say("The gun is already loaded");
     } else {
-        s.say("You load the gun. Ahhhh, you feel 10 feet tall... However you wish you spent more "
-              "time in the shooting range...");
+        s.say(
+            "You load the gun. Ahhhh, you feel 10 feet tall... However you wish you spent more "
+            "time in the shooting range...");
         s.set_game_status("gun_loaded", true);
         s.drop("bullets", true);
     }
@@ -85,9 +86,9 @@ NextScene look_radio(Global& g) {
 
 using Command = Row<Global>;
 const std::array global_rows{
-    Command{equals_any_of({"take batteries out", "take out batteries", "take batteries out of torch",
-                           "take batteries out of radio", "take batteries out torch",
-                           "take batteries out radio"}),
+    Command{equals_any_of({"take batteries out", "take out batteries",
+                           "take batteries out of torch", "take batteries out of radio",
+                           "take batteries out torch", "take batteries out radio"}),
             take_batteries_out},
     Command{equals_any_of({"put batteries in torch", "put batteries into torch"}),
             put_batteries_in_torch},

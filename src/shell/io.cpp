@@ -8,7 +8,8 @@ void Io::show(Picture picture) {
 
 std::string Io::read_line() {
     std::optional<std::string> line = console_.read_line();
-    if (!line) throw EndOfInput{};
+    if (!line)
+        throw EndOfInput{};
     return std::move(*line);
 }
 

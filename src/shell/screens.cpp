@@ -26,9 +26,13 @@ constexpr std::array<std::string_view, 13> menu{
 
 }  // namespace
 
-void print_menu(Io& io) { io.show(menu); }
+void print_menu(Io& io) {
+    io.show(menu);
+}
 
-void print_dead(Io& io) { io.show(pictures::tombstone); }
+void print_dead(Io& io) {
+    io.show(pictures::tombstone);
+}
 
 void print_plane(Io& io) {
     io.blank();

@@ -17,8 +17,12 @@ void find_radio(BaseScene& s) {
     s.take("radio");
 }
 
-bool has_radio(const BaseScene& s) { return s.have("radio"); }
-bool no_radio(const BaseScene& s) { return !s.have("radio"); }
+bool has_radio(const BaseScene& s) {
+    return s.have("radio");
+}
+bool no_radio(const BaseScene& s) {
+    return !s.have("radio");
+}
 
 using Floor = Row<InitialScene>;
 const std::array floor_rows{
@@ -51,11 +55,13 @@ const std::array floor_rows{
     Floor{contains_any_of({"use radio", "activate radio", "talk on radio", "push button on radio"}),
           [](const InitialScene& s) { return has_radio(s) && s.is_set("radio_has_batteries"); },
           [](InitialScene& s) {
-              s.say("You radio your plane for help... you co-pilot is in the plane, he is injured "
-                    "seriously but is still alive!");
+              s.say(
+                  "You radio your plane for help... you co-pilot is in the plane, he is injured "
+                  "seriously but is still alive!");
               s.inc_score(5, "copilot");
-              s.say("He bravely rescues you and takes you into the plan... but after saving you "
-                    "dies tragically...");
+              s.say(
+                  "He bravely rescues you and takes you into the plan... but after saving you "
+                  "dies tragically...");
               s.say("You are inside your plane");
               return s.go<Plane>();
           }},
@@ -85,14 +91,15 @@ const std::array tree_rows{
     Tree{contains("climb"), [](InTree& s) { return s.go<InitialScene>(); }},
     Tree{contains("jump"),
          [](InTree& s) {
-             s.say("From way up here your jump down is deadly. You fall hard hitting your head "
-                   "and die");
+             s.say(
+                 "From way up here your jump down is deadly. You fall hard hitting your head "
+                 "and die");
              s.dead = true;
              return stays();
          }},
     Tree{equals("hint"),
          says("If only you had a way to contact someone. Didnt the company give you "
-                   "something...")},
+              "something...")},
     // Unlike the search on the floor, this one does not mark the radio as
     // holding batteries.
     Tree{pocket_search, [](const InTree& s) { return no_radio(s); },
@@ -106,8 +113,9 @@ const std::array tree_rows{
          [](InTree& s) {
              s.say("You radio your plane for help and your co-pilot finds you!");
              s.inc_score(5, "copilot");
-             s.say("You are inside your plane. Your co-pilot is injured and after saving you "
-                   "dies...");
+             s.say(
+                 "You are inside your plane. Your co-pilot is injured and after saving you "
+                 "dies...");
              return s.go<Plane>();
          }},
     Tree{contains("radio"), says("You really wish you had a radio :(")},
@@ -133,7 +141,9 @@ NextScene InitialScene::apply_action(const std::string& command) {
     return first_match<InitialScene>(*this, floor_rows, command);
 }
 
-void InTree::describe() { say("Your plane is just out of reach"); }
+void InTree::describe() {
+    say("Your plane is just out of reach");
+}
 
 NextScene InTree::apply_action(const std::string& command) {
     same_scene = true;

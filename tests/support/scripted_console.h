@@ -15,28 +15,32 @@ inline constexpr std::string_view kClear = "<clear>";
 // A console that answers reads from a script and records what was printed.
 // Once the script is used up, reads report the end of input.
 class ScriptedConsole : public Console {
-public:
+  public:
     explicit ScriptedConsole(std::vector<std::string> input = {})
         : input_(input.begin(), input.end()) {}
 
     void print(std::string_view line) override { push(std::string(line), false); }
     void clear() override { push(std::string(kClear), false); }
     std::optional<std::string> read_line() override {
-        if (input_.empty()) return std::nullopt;
+        if (input_.empty())
+            return std::nullopt;
         std::string line = std::move(input_.front());
         input_.pop_front();
         push("> " + line, true);
         return line;
     }
 
-    void add_input(std::vector<std::string> lines) { input_.insert(input_.end(), lines.begin(), lines.end()); }
+    void add_input(std::vector<std::string> lines) {
+        input_.insert(input_.end(), lines.begin(), lines.end());
+    }
     std::size_t unread() const { return input_.size(); }
 
     // What the game printed, clears included, without the lines read.
     std::vector<std::string> output() const {
         std::vector<std::string> lines;
         for (const auto& entry : log_) {
-            if (!entry.read) lines.push_back(entry.text);
+            if (!entry.read)
+                lines.push_back(entry.text);
         }
         return lines;
     }
@@ -49,7 +53,7 @@ public:
     // Forgets what was recorded so far, so a test can look at what follows.
     void forget() { log_.clear(); }
 
-private:
+  private:
     struct Entry {
         std::string text;
         bool read;
