@@ -127,7 +127,7 @@ TEST(TurnLoop, ExitSaysGoodbyeAndWaitsForEnter) {
 
 // A scene that kills the player as soon as it describes itself.
 class DeadlyScene : public BaseScene {
-  public:
+public:
     using BaseScene::BaseScene;
     void describe() override {
         say("deadly");
@@ -144,7 +144,7 @@ TEST(TurnLoop, ADescriptionThatKillsEndsTheLoopWithoutReading) {
 }
 
 class WinningScene : public BaseScene {
-  public:
+public:
     using BaseScene::BaseScene;
     NextScene apply_action(const std::string&) override {
         success = true;

@@ -10,25 +10,25 @@ namespace thornwallowtrail {
 // read, so a program driving the game through pipes sees each answer before
 // the game waits for the next line.
 class TerminalConsole : public Console {
-  public:
+public:
     TerminalConsole();
     void print(std::string_view line) override;
     std::optional<std::string> read_line() override;
     void clear() override;
 
-  private:
+private:
     bool output_is_terminal_;
 };
 
 // Draws from a generator seeded from system entropy.
 class SystemRandom : public Random {
-  public:
+public:
     SystemRandom() : engine_(std::random_device{}()) {}
     int between(int low, int high) override {
         return std::uniform_int_distribution<int>(low, high)(engine_);
     }
 
-  private:
+private:
     std::mt19937 engine_;
 };
 

@@ -15,7 +15,7 @@ namespace thornwallowtrail {
 // answers one command line at a time. A scene shares the game's one record
 // and keeps nothing of its own but three truth values.
 class BaseScene {
-  public:
+public:
     BaseScene(std::shared_ptr<GameState> state, Io& io) : state_(std::move(state)), io_(io) {}
     virtual ~BaseScene() = default;
     BaseScene(const BaseScene&) = delete;
@@ -59,7 +59,7 @@ class BaseScene {
         return std::make_unique<Scene>(state_, io_);
     }
 
-  private:
+private:
     std::shared_ptr<GameState> state_;
     Io& io_;
 };

@@ -24,7 +24,7 @@ bool contains_key(std::string_view line, std::span<const std::string_view> phras
 // whole line, exactly), contains (a substring), contains any of (any phrase a
 // substring). Tests joined with && must all hold.
 class Match {
-  public:
+public:
     bool operator()(std::string_view line) const;
     friend Match operator&&(Match a, const Match& b);
 
@@ -34,7 +34,7 @@ class Match {
     friend Match contains_any_of(std::initializer_list<std::string_view> phrases);
     friend Match anything();
 
-  private:
+private:
     enum class Kind { equals_any_of, contains_any_of };
     struct Test {
         Kind kind;

@@ -11,7 +11,7 @@ namespace thornwallowtrail {
 
 // One run of the program: start-up, then games until the player leaves.
 class Game {
-  public:
+public:
     Game(Console& console, Random& random, std::filesystem::path save_directory);
 
     // Returns when the player leaves; throws EndOfInput when input ends.
@@ -27,7 +27,7 @@ class Game {
     // A new record and the jungle floor on it.
     std::unique_ptr<BaseScene> new_game();
 
-  private:
+private:
     void start_up();
     // The death screen: true with a scene to play on, false to leave.
     bool death_screen(std::unique_ptr<BaseScene>& scene);

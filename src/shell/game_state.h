@@ -15,7 +15,7 @@ namespace thornwallowtrail {
 // are written in that order. Setting an existing key keeps its place.
 template <class Value>
 class OrderedMap {
-  public:
+public:
     using Entry = std::pair<std::string, Value>;
 
     const Value* find(std::string_view key) const {
@@ -39,7 +39,7 @@ class OrderedMap {
 
     friend bool operator==(const OrderedMap&, const OrderedMap&) = default;
 
-  private:
+private:
     std::vector<Entry> entries_;
 };
 

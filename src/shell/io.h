@@ -10,7 +10,7 @@ namespace thornwallowtrail {
 // The player's console as the game sees it. The real one is wired in by the
 // executable; tests use a scripted one.
 class Console {
-  public:
+public:
     virtual ~Console() = default;
     virtual void print(std::string_view line) = 0;
     // One line without its line end, or nothing once input has ended.
@@ -19,7 +19,7 @@ class Console {
 };
 
 class Random {
-  public:
+public:
     virtual ~Random() = default;
     // A whole number drawn uniformly from low to high, both included.
     virtual int between(int low, int high) = 0;
@@ -36,7 +36,7 @@ using Picture = std::span<const std::string_view>;
 
 // The console and the random source together, as every scene uses them.
 class Io {
-  public:
+public:
     Io(Console& console, Random& random) : console_(console), random_(random) {}
 
     void say(std::string_view line) { console_.print(line); }
@@ -51,7 +51,7 @@ class Io {
 
     int draw(int low, int high) { return random_.between(low, high); }
 
-  private:
+private:
     Console& console_;
     Random& random_;
 };

@@ -6,7 +6,7 @@ namespace thornwallowtrail {
 
 // The jungle floor, where every new game starts.
 class InitialScene : public BaseScene {
-  public:
+public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "InitialScene"; }
     void describe() override;
@@ -16,7 +16,7 @@ class InitialScene : public BaseScene {
 
 // Up the tree beside the jungle floor, with the plane in sight.
 class InTree : public BaseScene {
-  public:
+public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "InTree"; }
     void describe() override;

@@ -15,7 +15,7 @@ inline constexpr std::string_view kClear = "<clear>";
 // A console that answers reads from a script and records what was printed.
 // Once the script is used up, reads report the end of input.
 class ScriptedConsole : public Console {
-  public:
+public:
     explicit ScriptedConsole(std::vector<std::string> input = {})
         : input_(input.begin(), input.end()) {}
 
@@ -53,7 +53,7 @@ class ScriptedConsole : public Console {
     // Forgets what was recorded so far, so a test can look at what follows.
     void forget() { log_.clear(); }
 
-  private:
+private:
     struct Entry {
         std::string text;
         bool read;

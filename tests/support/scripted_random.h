@@ -13,7 +13,7 @@ namespace thornwallowtrail::test {
 // A random source that hands out scripted draws in order. A draw outside the
 // range asked for, or one more than scripted, fails the test loudly.
 class ScriptedRandom : public Random {
-  public:
+public:
     explicit ScriptedRandom(std::vector<int> draws = {}) : draws_(draws.begin(), draws.end()) {}
 
     int between(int low, int high) override {
@@ -36,7 +36,7 @@ class ScriptedRandom : public Random {
     // The ranges asked for, in order.
     const std::vector<std::pair<int, int>>& ranges() const { return ranges_; }
 
-  private:
+private:
     std::deque<int> draws_;
     std::vector<std::pair<int, int>> ranges_;
 };

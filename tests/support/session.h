@@ -15,21 +15,21 @@ namespace thornwallowtrail::test {
 // A fresh directory under the system's temporary directory, removed again
 // with everything in it.
 class TempDir {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 // Everything a game needs, scripted: the console, the random draws and a
 // save directory of its own ("lib/saved_games/" inside a temporary folder).
 class Session {
-  public:
+public:
     explicit Session(std::vector<int> draws = {});
 
     // Runs the whole program on these input lines until it ends or input ends.
