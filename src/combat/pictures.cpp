@@ -1,6 +1,68 @@
 #include "combat/pictures.h"
+
 namespace thornwallowtrail::pictures {
-const std::array<std::string_view, 13> bat{"DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat", "DRAFT bat"};
-const std::array<std::string_view, 14> snake{"DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake", "DRAFT snake"};
-const std::array<std::string_view, 23> minotaur{"DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur", "DRAFT minotaur"};
-}
+
+// One raw string per line, so that each drawing reads here as it is printed; the
+// formatter would pack the short ones together.
+// clang-format off
+const std::array<std::string_view, 13> bat{
+    R"(  __                         /\     /\                         __)",
+    R"( /  `-._                    /  \___/  \                    _.-'  \)",
+    R"(|       `-._               |  _     _  |               _.-'       |)",
+    R"(|           `-._           | (o)   (o) |           _.-'           |)",
+    R"(|               `-._        \    ^    /        _.-'               |)",
+    R"( \    .-.           `-._     \ _____ /     _.-'           .-.    /)",
+    R"(  \  /   \    .-.       `-.__/ V   V \__.-'       .-.    /   \  /)",
+    R"(   \/     \  /   \   .-.    |`-------'|    .-.   /   \  /     \/)",
+    R"(           \/     \ /   \   |         |   /   \ /     \/)",
+    R"(                   V     \  \         /  /     V)",
+    R"(                          \__\       /__/)",
+    R"(                              \_   _/)",
+    R"(                                `V')",
+};
+
+const std::array<std::string_view, 14> snake{
+    R"(                    __...------...__)",
+    R"(              _.-''                 ``--..__)",
+    R"(           .-'          .-.                 `-._)",
+    R"(         .'            ( | )            __..--''))",
+    R"(        /               `-'     __..--''  \  /)",
+    R"(       |                __..--''  \  /     \/)",
+    R"(       |        __..--''           \/)",
+    R"(       |        ``--..__ ~~~~~~~~~~~~~~~~~~~~~~~~~~~~<)",
+    R"(       |                ``--..__   /\)",
+    R"(       |                        ``--..__)",
+    R"(       |                        __..--''))",
+    R"(       |                __..--'')",
+    R"(       |               |)",
+    R"(       |               |)",
+};
+
+const std::array<std::string_view, 23> minotaur{
+    R"(    .-.                                   .-.      _)",
+    R"(   (   `-.__                         __.-'   )    | |`-._)",
+    R"(    `-.__   `-.__  .---------.  __.-'   __.-'     | |    `.)",
+    R"(         `-.__   `/           \'   __.-'          | |      \)",
+    R"(  (`-.___      `-|  (o)   (o)  |-'      ___.-')   | |      |)",
+    R"(   `-.___`-.     |             |     .-'___.-'    | |      /)",
+    R"(          `-'     \   .---.   /     `-'           | |  _.-')",
+    R"(                   | ( o o ) |                    | |-')",
+    R"(              ____  \ `---' /  ____               | |)",
+    R"(          _.-'    `-.`-----'.-'    `-._           | |)",
+    R"(        .'   .-.      `---'      .-.   `.         | |)",
+    R"(       /    /   \  .---. .---.  /   \    \        | |)",
+    R"(      /    /  .-' /     V     \ `-.  \    \       | |)",
+    R"(     |    |  |    \____/ \____/    |  \    \      | |)",
+    R"(     |    |  |         _|_         |   \    \     | |)",
+    R"(     |    |  |         _|_         |    \    `-._(===))",
+    R"(     |    |  |         _|_         |     \       (===))",
+    R"(    (_|_|_)  |=====================|      `-.____(===))",
+    R"(             |        /   \        |             | |)",
+    R"(              |      /     \      |              | |)",
+    R"(              |     |       |     |              | |)",
+    R"(              |     |       |     |              | |)",
+    R"(             /__/\__\       /__/\__\             |_|)",
+};
+// clang-format on
+
+}  // namespace thornwallowtrail::pictures

@@ -1,10 +1,129 @@
 #include "maze/pictures.h"
+
 namespace thornwallowtrail::pictures {
-const std::array<std::string_view, 19> maze_entrance{"DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance", "DRAFT maze_entrance"};
-const std::array<std::string_view, 20> door{"DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door", "DRAFT door"};
-const std::array<std::string_view, 20> treasure{"DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure", "DRAFT treasure"};
-const std::array<std::string_view, 13> knife{"DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife", "DRAFT knife"};
-const std::array<std::string_view, 8> shield{"DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield", "DRAFT shield"};
-const std::array<std::string_view, 8> lever{"DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever", "DRAFT lever"};
-const std::array<std::string_view, 11> axe{"DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe", "DRAFT axe"};
-}
+
+// One raw string per line, so that each drawing reads here as it is printed; the
+// formatter would pack the short ones together.
+// clang-format off
+const std::array<std::string_view, 19> maze_entrance{
+    R"(88`-._                                                        _.-'88)",
+    R"(88    `-._                                                _.-'    88)",
+    R"(88        `-._                                        _.-'        88)",
+    R"(88..__     |  `-._                                _.-'  |     __..88)",
+    R"(88    `--.__      `-.__________________________.-'      __.--'    88)",
+    R"(88     |    `--.._   |_|_____|____|____|____|_|   _..--'    |     88)",
+    R"(88     |        | ``-|____|__.--------.__|____|-'' |        |     88)",
+    R"(88`----...._____|    |_|____/          \____|_|    |_____....----'88)",
+    R"(88  |       |   `----|____|_|          |_|____|----'   |       |  88)",
+    R"(88  |       |     |  |_|____|          |____|_|  |     |       |  88)",
+    R"(88  |       |   ____.|____|_|          |_|____|.____   |       |  88)",
+    R"(88_....--------'|    |_|____|          |____|_|    |`--------...._88)",
+    R"(88     |        | __.|____|_|          |_|____|.__ |        |     88)",
+    R"(88     |    _..--'   |______|          |______|   `--.._    |     88)",
+    R"(88    _..-''      _.-'                        `-._      ``-.._    88)",
+    R"(88.-''     |  _.-'                                `-._  |     ``-.88)",
+    R"(88        _.-'                                        `-._        88)",
+    R"(88    _.-'                                                `-._    88)",
+    R"(88_.-'                                                        `-._88)",
+};
+
+const std::array<std::string_view, 20> door{
+    R"(88`-._                                                        _.-'88)",
+    R"(88    `-._                                                _.-'    88)",
+    R"(88        `-._                                        _.-'        88)",
+    R"(88..__     |  `-._                                _.-'  |     __..88)",
+    R"(88    `--.__      `-.__________________________.-'      __.--'    88)",
+    R"(88     |    `--.._   |_|_____|____|____|____|_|   _..--'    |     88)",
+    R"(88     |        | ``-|____|__.--------.__|____|-'' |        |     88)",
+    R"(88`----...._____|    |_|____/   |  |   \____|_|    |_____....----'88)",
+    R"(88  |       |   `----|____|_|o==o==o==o|_|____|----'   |       |  88)",
+    R"(88  |       |     |  |_|____|   |  |   |____|_|  |     |       |  88)",
+    R"(88  |       |     |  |____|_|   |  | @ |_|____|  |     |       |  88)",
+    R"(88  |       |   ____.|_|____|   |  |   |____|_|.____   |       |  88)",
+    R"(88_....--------'|    |____|_|o==o==o==o|_|____|    |`--------...._88)",
+    R"(88     |        | __.|_|____|   |  |   |____|_|.__ |        |     88)",
+    R"(88     |    _..--'   |______|___|__|___|______|   `--.._    |     88)",
+    R"(88    _..-''      _.-'                        `-._      ``-.._    88)",
+    R"(88.-''     |  _.-'                                `-._  |     ``-.88)",
+    R"(88        _.-'                                        `-._        88)",
+    R"(88    _.-'                                                `-._    88)",
+    R"(88_.-'                                                        `-._88)",
+};
+
+const std::array<std::string_view, 20> treasure{
+    R"(****************************************************************)",
+    R"(___|_______|_______|_______|_______|_______|_______|_______|____)",
+    R"(   |       |   .--------------------------------.  |       |)",
+    R"(_______|______ |\                              /| _____|_______|)",
+    R"(       |       | \____________________________/ |      |       |)",
+    R"(___|_______|__ | |          _.o$$o._          | | _|_______|____)",
+    R"(   |       |   | |     _.oOo  $ <>  oOo._     | |  |       |)",
+    R"(_______|______ | | _.o$o  oOo ()  o  $  oOo._ | | _____|_______|)",
+    R"(       |      _|_|o__$_oOo_o_<>_o_$_oOo_o_()_o|_|_     |       |)",
+    R"(___|_______| |====================================| _______|____)",
+    R"(   |       | |  |            .----.            |  |        |)",
+    R"(_______|____ |  |            | () |            |  | ___|_______|)",
+    R"(/    /       |  |            | [] |            |  |       \)",
+    R"(___/______/_ |  |            `----'            |  | _\______\___)",
+    R"( /      /    |====================================|    \      \)",
+    R"(_______/____ |__|______________________________|__| ____\_______)",
+    R"(     /   o $  /        /        |       \        \   o    \)",
+    R"(   /         /        /         |        \        <>        \)",
+    R"(__/_________/_________/_________|_________\_________\_________\_)",
+    R"(****************************************************************)",
+};
+
+const std::array<std::string_view, 13> knife{
+    R"(                                        __)",
+    R"(                                       |  |)",
+    R"(               ________________________|  |)",
+    R"(           _.-'                        |  |__________________)",
+    R"(       _.-'   _______________________  |  |                  `-.)",
+    R"(   _.-'      (_______________________) |  |  (o)   (o)   (o)    \)",
+    R"( <'                                    |  |                      |)",
+    R"(   `-._                                |  |                      |)",
+    R"(       `--..__                         |  |  (o)   (o)   (o)    /)",
+    R"(              ``--..________________   |  |__________________.-')",
+    R"(                                    `-.|  |)",
+    R"(                                       |  |)",
+    R"(                                       |__|)",
+};
+
+const std::array<std::string_view, 8> shield{
+    R"( _______________________)",
+    R"(|  ___________________  |)",
+    R"(| |         |         | |)",
+    R"(| |_________|_________| |)",
+    R"( \ \        |        / /)",
+    R"(  \ \       |       / /)",
+    R"(   `.`-.    |    .-'.')",
+    R"(     `-.`-._|_.-'.-')",
+};
+
+const std::array<std::string_view, 8> lever{
+    R"(     .-.)",
+    R"(    (   ))",
+    R"(     `-'\\)",
+    R"(         \\)",
+    R"(          \\)",
+    R"(    _______\\__________)",
+    R"(   |  [_____\\______]  |)",
+    R"(   |___________________|)",
+};
+
+const std::array<std::string_view, 11> axe{
+    R"(     .)",
+    R"(    /|`-.__             ___)",
+    R"(   / |     `--..______ |   |)",
+    R"(  |  |                `|   |__)",
+    R"(  |  |                 |   |__))",
+    R"(  |  |           __..--|   |)",
+    R"(   \ |    __..--'      |   |)",
+    R"(    \|--''             |   |)",
+    R"(     '                 |   |)",
+    R"(                       |   |)",
+    R"(                       |___|)",
+};
+// clang-format on
+
+}  // namespace thornwallowtrail::pictures

@@ -1,15 +1,273 @@
 #include "surface/pictures.h"
+
 namespace thornwallowtrail::pictures {
-const std::array<std::string_view, 26> jungle{"DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle", "DRAFT jungle"};
-const std::array<std::string_view, 8> seat{"DRAFT seat", "DRAFT seat", "DRAFT seat", "DRAFT seat", "DRAFT seat", "DRAFT seat", "DRAFT seat", "DRAFT seat"};
-const std::array<std::string_view, 10> crossroads{"DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads", "DRAFT crossroads"};
-const std::array<std::string_view, 6> mountain{"DRAFT mountain", "DRAFT mountain", "DRAFT mountain", "DRAFT mountain", "DRAFT mountain", "DRAFT mountain"};
-const std::array<std::string_view, 24> wolf{"DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf", "DRAFT wolf"};
-const std::array<std::string_view, 23> forest{"DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest", "DRAFT forest"};
-const std::array<std::string_view, 20> cabin_with_flowers{"DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers", "DRAFT cabin_with_flowers"};
-const std::array<std::string_view, 20> cabin_without_flowers{"DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers", "DRAFT cabin_without_flowers"};
-const std::array<std::string_view, 6> shotgun{"DRAFT shotgun", "DRAFT shotgun", "DRAFT shotgun", "DRAFT shotgun", "DRAFT shotgun", "DRAFT shotgun"};
-const std::array<std::string_view, 42> goat{"DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat", "DRAFT goat"};
-const std::array<std::string_view, 20> woodsman{"DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman", "DRAFT woodsman"};
-const std::array<std::string_view, 23> cliff{"DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff", "DRAFT cliff"};
-}
+
+// One string per line, so that each drawing reads here as it is printed; the
+// formatter would pack the short lines together.
+// clang-format off
+const std::array<std::string_view, 26> jungle{
+    R"(              &%&%&&%      @@@@@@@  @@@@@@@@@@o    88o888o88)",
+    R"(   %&&%%%& %&%&%%&&&%&&&@o@o@o@@o@@@@@o@@@@@@@@@@888888888888o)",
+    R"( %%&%&&%%&%%%&&%%%%&&&&o@@o@@@o@o@@@@@@@@@@@@@@8o8888888888o88ooo8o)",
+    R"(&%&&%&%&%%%&%%%%%%%%&%&@@o@@@@o@ooo@@@@@@o@@@@@88888888o8o88888888888)",
+    R"(&&%&%&&%&%&&&%&%&&%&%&%oo@@o@@@@o@@o@@@@@@@@@@@o8ooo888oo8888888o8o888)",
+    R"(%&%&%&&%%%&&&%&&%&%&%&&@@@@@@@@@@o@@@@@@@@@@@@o88o8o888888oo888ooo8888)",
+    R"( %%&&&&%&%&&&&&%&%&%&@oo@o@@@@@oo\@@@@@@/@@@8888888oo888o888888o88o8o8)",
+    R"(%%&&&&&%&\%%&&&%/&%%&@@@@ooo@@@@@@\@@@@/@@@@88888o\888o8o/88888888888)",
+    R"(&&&%%%%%&%\%%&&/&%%&%@@@oo@@@@@o@@@\@@/o@@@@8oo888o\888o/88888888ooo8)",
+    R"(%&%&%&%%%%&\%&/%&%&%   @@o@@@o@@o@@@\/@@@o    8o88o8\88/888o888o88888)",
+    R"(  %&%&&%&%%%\/&%&     (      (      ||          o88o8\/88888888oooo88)",
+    R"(  (         ||         )      )     ||\      (      /||     88oo8o()",
+    R"(   )        ||\       (      (     /|| \_     )   _/ ||     (      ))",
+    R"(  (         || \       )      )   / ||   \___(___/   ||      )    ()",
+    R"(   )        ||  \_    (         _/  ||        )      ||     (      ))",
+    R"(  (         ||    \____)_______/    ||       (       ||      )    ()",
+    R"(   )        ||                      ||        )      ||     (      ))",
+    R"(  (         ||                      ||       (       ||      )    ()",
+    R"(   )        ||                      ||        )      ||            ))",
+    R"(            ||                      ||       (       ||           ()",
+    R"(            ||                      ||               ||)",
+    R"(            ||     \\   |   //      ||  \\   |   //  ||   \\   |   //)",
+    R"(\\  |  //   ||      \\  |  //       ||   \\  |  //   ||    \\  |  //)",
+    R"( \\ | //    ||       \\ | //        ||    \\ | //    ||     \\ | //)",
+    R"(  \\|//    /||\       \\|//        /||\    \\|//    /||\     \\|//)",
+    R"(   \|/   _/ || \_      \|/       _/ || \_   \|/   _/ || \_    \|/)",
+};
+
+const std::array<std::string_view, 8> seat{
+    "         .-------------.",
+    "        |  ___________  |",
+    "        | |___________| |",
+    "        |               |",
+    "   _____|               |_____",
+    "  |_____|=====[===]=====|_____|",
+    "        |_______________|",
+    "          |_|         |_|",
+};
+
+const std::array<std::string_view, 10> crossroads{
+    R"(   *        .      *      .      *    .      *      .     *       .)",
+    R"(        .      *        .      *        .        /\         .    *)",
+    R"(  *        .        /\      *        .     *    /  \     .      *)",
+    R"( .       *         /  \   .       /\         . /    \         /\)",
+    R"(      /\          /    \      *  /  \         /      \       /  \)",
+    R"(     /  \    /\  /      \       /    \       /        \     /    \)",
+    R"(    /    \  /  \/        \ /\  /      \  /\ /          \/\ /      \)",
+    R"(   /      \/    \         /  \/        \/  \           /  \        \)",
+    R"(  /       /      \       /    \        /    \         /    \        \)",
+    R"( /       /        \     /      \      /      \       /      \        \)",
+};
+
+const std::array<std::string_view, 6> mountain{
+    R"(                         /\)",
+    R"(                   /\   /  \     /\)",
+    R"(                  /  \ /    \   /  \)",
+    R"(                 /    /  __  \ /    \)",
+    R"(                /    /  /##\  \      \)",
+    R"(  _____________/____/__/####\__\______\______________)",
+};
+
+const std::array<std::string_view, 24> wolf{
+    R"(                                  /\      /\)",
+    R"(                                 /  \    /  \)",
+    R"(                                / /\ \  / /\ \)",
+    R"(                               / /  \ \/ /  \ \)",
+    R"(                          ____/ /    \  /    \ \)",
+    R"(                    __.--'    \/      \/      \ \)",
+    R"(              __.--'          __                \)",
+    R"(        __.--'         ___.--'  `\               \)",
+    R"(   .--''              `-.(@) .--'                 |)",
+    R"(  (##)                  `--''                     |)",
+    R"(   \__________                                    |)",
+    R"(    V vVvVvV V `'--..__               \\          |)",
+    R"(    V        V        `-.              \\         |)",
+    R"(                         )              ||        /)",
+    R"(    A        A       _.-'              //        /)",
+    R"(    A ^^^^^^ A__..--''  /              //        /)",
+    R"(    \                  /              ||        /)",
+    R"(     `-._             /                \\       |)",
+    R"(         `--.___   .'                   \\      |)",
+    R"(                `-'/\/                   \\     \)",
+    R"(                  /\/                     \\     \)",
+    R"(                 /\/                       \\     \)",
+    R"(                /\/                         \\     \)",
+    R"(               /\/                           \\     \)",
+};
+
+const std::array<std::string_view, 23> forest{
+    R"(                                  /\)",
+    R"(                                 /  \)",
+    R"(                                /    \)",
+    R"(                               /_    _\)",
+    R"(                                /    \)",
+    R"(                        /\     /      \     /\)",
+    R"(      /\               /  \   /_      _\   /  \              /\)",
+    R"(     /  \             /    \   /      \   /    \            /  \)",
+    R"(    /    \           /_    _\ /        \ /_    _\          /    \)",
+    R"(   /_    _\   /\      /    \ /_        _\ /    \     /\   /_    _\)",
+    R"(    /    \   /  \    /      \ /        \ /      \   /  \   /    \)",
+    R"(   /      \ /    \  /_      _/          /_      _\ /    \ /      \)",
+    R"(  /_      _/_    _\  /      /_          _/      \ /_    _\_      _\)",
+    R"(   /      \ /    \  /      _ /          /        \ /    \ /      \)",
+    R"(  /        /      \/    __[_]_________________   _/      \        \)",
+    R"( /_       /_      _\   /                      \  /_      _\       _\)",
+    R"(  /        /      \   /________________________\  /      \        \)",
+    R"( /        /        \   |=====|========|  ____ |  /        \        \)",
+    R"(/________/__________\  |=====|  _||_  | |    || /__________\________)",
+    R"(      ||      ||       |=====| |_||_| | |    ||      ||      ||)",
+    R"(      ||      ||       |=====|========| |  o ||      ||      ||)",
+    R"(                       |==============|_|____||)",
+    R"(^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^)",
+};
+
+const std::array<std::string_view, 20> cabin_with_flowers{
+    R"( _____________________________________________________________)",
+    R"(|          |                                                  |)",
+    R"(|          |                                    __________    |)",
+    R"(|         _|_           _______________        |  ______  |   |)",
+    R"(|        /   \         |       |       |       | |      | |   |)",
+    R"(|       /_____\        |       |       |       | |      | |   |)",
+    R"(|        . : .         |_______|_______|       | |______| |   |)",
+    R"(|                      |       |       |       |  ______  |   |)",
+    R"(|                      |       |       |       | |      | |   |)",
+    R"(|                      |_______|_______|       | |      | |   |)",
+    R"(|                     [_________________]      | |______| |   |)",
+    R"(|                          @  *  @             |          |   |)",
+    R"(|     __                   \\ | //             |        o |   |)",
+    R"(|    |  |                   \\|//              |          |   |)",
+    R"(|    |  |                    \|/               |          |   |)",
+    R"(|    |__|_                  (   )              |          |   |)",
+    R"(|    |____|      ____________\_/____________   |          |   |)",
+    R"(|    ||  ||     |___________________________|  |          |   |)",
+    R"(|____||__||______||_______________________||___|__________|___|)",
+    R"(|_____________________________________________________________|)",
+};
+
+const std::array<std::string_view, 20> cabin_without_flowers{
+    R"( _____________________________________________________________)",
+    R"(|          |                                                  |)",
+    R"(|          |                                    __________    |)",
+    R"(|         _|_           _______________        |  ______  |   |)",
+    R"(|        /   \         |       |       |       | |      | |   |)",
+    R"(|       /_____\        |       |       |       | |      | |   |)",
+    R"(|        . : .         |_______|_______|       | |______| |   |)",
+    R"(|                      |       |       |       |  ______  |   |)",
+    R"(|                      |       |       |       | |      | |   |)",
+    R"(|                      |_______|_______|       | |      | |   |)",
+    R"(|                     [_________________]      | |______| |   |)",
+    R"(|                                              |          |   |)",
+    R"(|     __                                       |        o |   |)",
+    R"(|    |  |                                      |          |   |)",
+    R"(|    |  |                                      |          |   |)",
+    R"(|    |__|_                  (   )              |          |   |)",
+    R"(|    |____|      ____________\_/____________   |          |   |)",
+    R"(|    ||  ||     |___________________________|  |          |   |)",
+    R"(|____||__||______||_______________________||___|__________|___|)",
+    R"(|_____________________________________________________________|)",
+};
+
+const std::array<std::string_view, 6> shotgun{
+    R"( ____________________________________ ______)",
+    R"([____________________________________|      |`--.__________)",
+    R"([____________________________________|   o  |              `--..___)",
+    R"(             \_______________/       |__  __|.__                   |)",
+    R"(                                        \(_\    `--..__            |)",
+    R"(                                         `-'           `--..______|)",
+};
+
+const std::array<std::string_view, 42> goat{
+    R"(      _                                      _)",
+    R"(      \`.                                  .'/)",
+    R"(       \ `.                              .' /)",
+    R"(       \`. `.                          .' .'/)",
+    R"(        \ `. `.                      .' .' /)",
+    R"(        \`. `. \                    / .' .'/)",
+    R"(         \ `. `.\                  /.' .' /)",
+    R"(         \`. `.  \                /  .' .'/)",
+    R"(          \ `. `. \              / .' .' /)",
+    R"(          \`. `.   \            /   .' .'/)",
+    R"(           \ `. `.  \          /  .' .' /)",
+    R"(           \`. `.    \        /    .' .'/)",
+    R"(            \ `. `.   \      /   .' .' /)",
+    R"(             \  `. `.  \    /  .' .'  /)",
+    R"(              \   `.    \__/    .'   /)",
+    R"(  _.------._   \                    /   _.------._)",
+    R"( .'  .----. `-._|                  |_.-' .----.  `.)",
+    R"((   (        `-.|                  |.-'        )   ))",
+    R"( `-._`-.__      |                  |      __.-'_.-')",
+    R"(      `--.__`--.|                  |.--'__.--')",
+    R"(                |  .--.      .--.  |)",
+    R"(                | ( == )    ( == ) |)",
+    R"(                |  `--'      `--'  |)",
+    R"(                |                  |)",
+    R"(                 \                /)",
+    R"(                  |              |)",
+    R"(                  |              |)",
+    R"(                   \            /)",
+    R"(                   |            |)",
+    R"(                   |    ____    |)",
+    R"(                    \ (  \/  ) /)",
+    R"(                    |  `-'`-'  |)",
+    R"(                     \        /)",
+    R"(                      `.____.')",
+    R"(                      \ \  / /)",
+    R"(                       \ \/ /)",
+    R"(                       | || |)",
+    R"(                       \ || /)",
+    R"(                        \||/)",
+    R"(                         ||)",
+    R"(                         ||)",
+    R"(                         VV)",
+};
+
+const std::array<std::string_view, 20> woodsman{
+    R"(                      .-""""""-.                  ___)",
+    R"(                     /  _    _  \              .-'   ||)",
+    R"(                    |  (o)  (o)  |            /      ||_)",
+    R"(                   (|     /\     |)          |       || |)",
+    R"(                    |   _(__)_   |            \      ||_|)",
+    R"(                    \   \^__^/   /             `-.___||)",
+    R"(                 ____`.__`--'__.'____                ||)",
+    R"(              .-'                    `-.             ||)",
+    R"(             /                          \            ||)",
+    R"(            /    /|                |\    \           ||)",
+    R"(           /    / |                | \    \          ||)",
+    R"(          /    /  |                |  \    \       .-||-.)",
+    R"(         /    /   |======[##]======|   \    `-----(  ||  ))",
+    R"(        /____/    |       /\       |    `--------._`-||-')",
+    R"(       (_____)    |      |  |      |                 ||)",
+    R"(                  |      |  |      |                 ||)",
+    R"(                  |      |  |      |                 ||)",
+    R"(                  |      |  |      |                 ||)",
+    R"(               ___|______|  |______|___              ||)",
+    R"(              (__________|  |__________)            _||_)",
+};
+
+const std::array<std::string_view, 23> cliff{
+    R"(      _.--._        ~~~   ~~~~   ~~~   ~~~~   ~~~       _.--._)",
+    R"( __.-'      `-.__  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~  __.-'      `-.__)",
+    R"(/                `-.~~~~~~~~~~~~~~~~~~~~~~~~~~~~~.-'                \)",
+    R"(    .     _         \~~~~~~~~~~~~~~~~~~~~~~~~~~~/         _     .)",
+    R"( _     .       .     |_________________________|     .       .     _)",
+    R"(     .     _        /||  |  ||  |  ||  |  ||  ||\        _     .)",
+    R"(  .     _      .    | |  ||  |  ||  |  ||  |  | |    .      _     .)",
+    R"(     .     .        |||  |  ||  |  ||  |  ||  |||        .     .)",
+    R"(  _      _     .    | |  ||  |  ||  |  ||  |  | |    .     _      _)",
+    R"(     .        _    /||  |  ||  |  ||  |  ||  ||\    _        .)",
+    R"( .      _  .       | |  ||  |  ||  |  ||  |  | |       .  _      .)",
+    R"(    _       .   _  |||  |  ||  |  ||  |  ||  |||  _   .       _)",
+    R"(  .     .  _       | |  ||  |  ||  |  ||  |  | |       _  .     .)",
+    R"(      _      .     |||  |  ||  |  ||  |  ||  |||     .      _)",
+    R"( _  .     .     _  | |  ||  |  ||  |  ||  |  | |  _     .     .  _)",
+    R"(     .  _     .  .-'||  |  ||  |  ||  |  ||  ||`-.  .     _  .)",
+    R"(  _       .  _.-'  '  .  '  .  '  .  '  .  '  .  `-._  .       _)",
+    R"(___.___.__.-'   ( o  O  o  O  o  O  o  O  o  O  o )  `-.__.___.___)",
+    R"(~~~~~~~~~~~~~~~( O  o  O  o  O  o  O  o  O  o  O  o )~~~~~~~~~~~~~~~)",
+    R"(~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~)",
+    R"(  ~~~~~~   ~~~~~~~    ~~~~~~~    ~~~~~~~    ~~~~~~~    ~~~~~~)",
+    R"(     ~~~~~~~~~    ~~~~~~~~~    ~~~~~~~~~    ~~~~~~~~~    ~~~~~)",
+    R"(        ~~~~~~~~~~~~~    ~~~~~~~~~~~~~    ~~~~~~~~~~~~~)",
+};
+// clang-format on
+
+}  // namespace thornwallowtrail::pictures

@@ -19,7 +19,7 @@ extern const std::array<std::string_view, 24> wolf;
 extern const std::array<std::string_view, 23> forest;
 // The cabin room (lamp, window, table, chair, door) with flowers in a vase on the table.
 extern const std::array<std::string_view, 20> cabin_with_flowers;
-// The same room without the flowers.
+// The same room without the flowers: the vase stands empty on the table.
 extern const std::array<std::string_view, 20> cabin_without_flowers;
 // A shotgun.
 extern const std::array<std::string_view, 6> shotgun;
