@@ -1,10 +1,163 @@
-// DRAFT: replaced by the real store.
 #include "saves/file_helper.h"
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "saves/record_reader.h"
+#include "saves/restorable_scenes.h"
+#include "saves/save_directory.h"
+#include "saves/saved_game_format.h"
+
 namespace thornwallowtrail {
+
+namespace {
+
+constexpr std::int64_t kNeverMind = 99;
+constexpr std::size_t kMaxGames = 10;
+
+[[noreturn]] void fail(const std::string& description) {
+    throw std::runtime_error(description);
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Blanks, an optional sign, decimal digits, blanks; nothing else.
+std::int64_t list_number(const std::string& line) {
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && is_blank(line[begin])) ++begin;
+    while (end > begin && is_blank(line[end - 1])) --end;
+    std::string number = line.substr(begin, end - begin);
+    // from_chars takes a minus sign but no plus sign.
+    if (!number.empty() && number[0] == '+')
+        number.erase(0, 1);
+    const std::size_t digits = !number.empty() && number[0] == '-' ? 1 : 0;
+    if (number.size() == digits ||
+        number.find_first_not_of("0123456789", digits) != std::string::npos) {
+        fail("not a number: '" + line + "'");
+    }
+    std::int64_t value = 0;
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc{}) {
+        fail("number too large: '" + line + "'");
+    }
+    return value;
+}
+
+const std::string& listed_name(const std::map<int, std::string>& files, std::int64_t number) {
+    for (const auto& [listed, name] : files) {
+        if (listed == number)
+            return name;
+    }
+    fail("no saved game numbered " + std::to_string(number));
+}
+
+// The name becomes a path inside the save directory and must stay there.
+void check_name(const std::string& name) {
+    if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        fail("a name cannot contain / or \\ or a NUL byte");
+    }
+}
+
+}  // namespace
+
 FileHelper::FileHelper(Io& io, std::filesystem::path save_directory)
     : io_(io), saved_games_location_(std::move(save_directory)) {}
-void FileHelper::save_game(BaseScene&) {}
-NextScene FileHelper::load_game(BaseScene&) { return nullptr; }
-void FileHelper::delete_game() {}
-std::map<int, std::string> FileHelper::list_files() { return {}; }
+
+FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string& name) {
+    check_name(name);
+    // Also makes a missing lib/: a player must never be unable to save.
+    make_directory(saved_games_location_);
+    if (count_entries(saved_games_location_) >= kMaxGames)
+        return SaveOutcome::store_full;
+    if (is_taken(saved_games_location_ / name))
+        return SaveOutcome::name_taken;
+    scene.current_state().set_current_class(scene.class_name());
+    write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
+    return SaveOutcome::saved;
+}
+
+void FileHelper::save_game(BaseScene& scene) {
+    try {
+        SaveOutcome outcome = SaveOutcome::name_taken;
+        while (outcome == SaveOutcome::name_taken) {
+            io_.say("Enter the name of your game to save:");
+            outcome = save_as(scene, io_.read_line());
+            if (outcome == SaveOutcome::name_taken) {
+                io_.say("That name already exists - please choose another name");
+            }
+        }
+        if (outcome == SaveOutcome::store_full) {
+            io_.say("There are already 10 saved games, please delete one first'");
+            delete_game();
+            return;
+        }
+        io_.say("Your game was saved succesfully");
+    } catch (const std::exception& e) {
+        io_.say(
+            std::string("There was a problem saving your game, tell Orvo about it! Error is: ") +
+            e.what());
+    }
+}
+
+NextScene FileHelper::load_game(BaseScene&) {
+    try {
+        io_.say("Saved games:");
+        io_.say("------------");
+        const std::map<int, std::string> files = list_files();
+        io_.say("Which game do you want to load?");
+        const std::int64_t number = list_number(io_.read_line());
+        if (number == kNeverMind)
+            return nullptr;
+        const std::string& name = listed_name(files, number);
+        auto state =
+            std::make_shared<GameState>(read_record(read_saved_file(saved_games_location_ / name)));
+        const std::string class_name = state->current_class.value_or("");
+        NextScene scene = get_class_from_class_name(class_name, std::move(state), io_);
+        if (!scene)
+            fail("no scene a game can resume in is named '" + class_name + "'");
+        return scene;
+    } catch (const std::exception& e) {
+        io_.say(std::string("Error trying to load your game, sorry! Error is: ") + e.what());
+        io_.say("Did you enter a valid number?");
+        return nullptr;
+    }
+}
+
+void FileHelper::delete_game() {
+    try {
+        const std::map<int, std::string> files = list_files();
+        io_.say("Which game do you want to delete?");
+        const std::int64_t number = list_number(io_.read_line());
+        if (number == kNeverMind)
+            return;
+        const std::string& name = listed_name(files, number);
+        io_.say("Are you sure you want to delete: \"" + name + "\"? (y / n))");
+        const std::string answer = io_.read_line();
+        if (answer != "y" && answer != "Y")
+            return;
+        remove_file(saved_games_location_ / name);
+        io_.say("Your game was deleted succesfully");
+    } catch (const std::exception& e) {
+        io_.say(std::string("Error trying to delete your game, sorry! Error is: ") + e.what());
+        io_.say("Did you type a valid number?");
+    }
+}
+
+std::map<int, std::string> FileHelper::list_files() {
+    std::map<int, std::string> files;
+    int number = 1;
+    for (std::string& name : walk_file_names(saved_games_location_)) {
+        io_.say(std::to_string(number) + ": " + name);
+        files.emplace(number++, std::move(name));
+    }
+    io_.say("99: Never mind");
+    return files;
+}
+
 }  // namespace thornwallowtrail

@@ -29,6 +29,10 @@ public:
     const std::filesystem::path& saved_games_location() const { return saved_games_location_; }
 
 private:
+    enum class SaveOutcome { saved, name_taken, store_full };
+    // One try at saving under the name; throws std::runtime_error on failure.
+    SaveOutcome save_as(BaseScene& scene, const std::string& name);
+
     Io& io_;
     std::filesystem::path saved_games_location_;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "shell/game_state.h"
+
+namespace thornwallowtrail {
+
+// Objects and arrays nested deeper than this are refused: the library copies,
+// compares and prints values recursively, so a deeper file could overflow the
+// stack once its unknown members are kept and saved again.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Any JSON text, parsed with its member order kept. Throws std::runtime_error
+// with a short plain description ("not JSON: ...") when it is not one.
+nlohmann::ordered_json parse_json(std::string_view text);
+
+// The record a saved game holds, checked member by member before it may
+// replace the game. Members the game does not know keep their place and their
+// saved form. Throws std::runtime_error naming the member at fault.
+GameState read_record(std::string_view text);
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,216 @@
+#include "saves/save_directory.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace thornwallowtrail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& description) {
+    throw std::runtime_error(description);
+}
+[[noreturn]] void fail(const std::error_code& ec) {
+    fail(ec.message());
+}
+[[noreturn]] void fail_with_errno() {
+    fail(std::generic_category().message(errno));
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failing close is seen.
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            fail_with_errno();
+    }
+
+private:
+    int fd_;
+};
+
+// Removes the temporary file on every way out; after a successful move it is
+// the second name of the saved game, or already gone.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFile() { ::unlink(path_.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// "lib/saved_games/" and "lib/saved_games" alike give "lib".
+fs::path parent_of(const fs::path& directory) {
+    fs::path parent =
+        (directory.has_filename() ? directory : directory.parent_path()).parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// Created with O_EXCL under a fresh name, with the usual permissions of a new
+// file (mkstemp would make it readable by its owner alone).
+int create_temporary(const fs::path& parent, fs::path& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = parent / (".saved-game-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(attempt) + ".tmp");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_with_errno();
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Never replaces: link() fails if the name is taken. File systems without
+// hard links get the same guarantee from renameat2.
+void move_into_place(const fs::path& from, const fs::path& to) {
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return;
+    if (errno == EPERM || errno == EOPNOTSUPP) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return;
+        }
+    }
+    fail_with_errno();
+}
+
+}  // namespace
+
+std::vector<std::string> walk_file_names(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::vector<fs::path> pending{directory};
+    while (!pending.empty()) {
+        const fs::path current = std::move(pending.back());
+        pending.pop_back();
+        std::vector<fs::path> subdirectories;
+        std::error_code ec;
+        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ignored;
+            if (!it->is_directory(ignored)) {
+                names.push_back(it->path().filename().string());
+            } else if (!it->is_symlink(ignored)) {
+                subdirectories.push_back(it->path());
+            }
+        }
+        // Last pushed is walked first: subdirectories in the order listed.
+        pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
+    }
+    return names;
+}
+
+void make_directory(const fs::path& directory) {
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec)
+        fail(ec);
+}
+
+std::size_t count_entries(const fs::path& directory) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        ++count;
+    }
+    if (ec)
+        fail(ec);
+    return count;
+}
+
+bool is_taken(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found)
+        return false;
+    if (ec)
+        fail(ec);
+    return true;
+}
+
+void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
+    fs::path temporary_path;
+    Descriptor file(create_temporary(parent_of(directory), temporary_path));
+    if (file.get() < 0)
+        fail_with_errno();
+    TemporaryFile temporary(temporary_path);
+    write_all(file.get(), text);
+    // On disk before it gets its name: a crash leaves the old state or the
+    // whole game, never an empty file.
+    if (::fsync(file.get()) != 0)
+        fail_with_errno();
+    file.close();
+    move_into_place(temporary.path(), directory / name);
+}
+
+std::string read_saved_file(const fs::path& path) {
+    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0)
+        fail_with_errno();
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        fail_with_errno();
+    if (S_ISDIR(info.st_mode))
+        fail("Is a directory");
+    if (!S_ISREG(info.st_mode))
+        fail("not a regular file");
+    const std::string too_large = "the file is larger than 1 MiB";
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSavedGameSize)
+        fail(too_large);
+    // Read to the end, but never past the limit: the file may grow meanwhile.
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxSavedGameSize) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_with_errno();
+        }
+        if (got == 0)
+            return text;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    fail(too_large);
+}
+
+void remove_file(const fs::path& path) {
+    // unlink() never removes a directory, even an empty one.
+    if (::unlink(path.c_str()) != 0)
+        fail_with_errno();
+}
+
+}  // namespace thornwallowtrail
