@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/scripted_console.h"
+#include "support/session.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using Lines = std::vector<std::string>;
+
+// Draws chosen by what is asked: no random encounters, every blow lands, the
+// giant viper bites for 1 and the knife cuts for 4, and every joke is a hit.
+class KindRandom : public Random {
+public:
+    int between(int low, int high) override {
+        if (low == 1 && high == 100)
+            return 1;  // no encounter
+        if (low == 1 && high == 10)
+            return 10;  // a hit
+        if (low == 1 && high == 7)
+            return 1;  // a laugh
+        if (low == 1 && high == 8)
+            return 1;  // the viper's bite
+        return high;
+    }
+};
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Lines to_the_plane{"",         "", "look pocket", "climb", "look plane", "call on radio",
+                         "bury stan"};
+const Lines to_the_cave{"leave",
+                        "1",
+                        "1",
+                        "take flowers",
+                        "open cupboard",
+                        "58039",
+                        "open door",
+                        "give flowers",
+                        "",
+                        "load gun",
+                        "take batteries out",
+                        "put batteries in torch",
+                        "leave",
+                        "leave",
+                        "2",
+                        "3",
+                        "1",
+                        "shoot wolf",
+                        "use torch"};
+const Lines through_the_maze{// to the treasure
+                             "enter", "l", "l", "u", "l", "d", "look gap",
+                             // to the knife
+                             "u", "r", "u", "l", "l", "l", "", "r",
+                             // to the lever
+                             "r", "r", "d", "r", "d", "r", "r", "u", "u", "l", "u", "pull lever",
+                             // past the giant viper and out
+                             "d", "r", "u", "u", "l", "l", "u", "4", "", "", "", "", "", "", "", "",
+                             "u", ""};
+const Lines to_the_cliff{"drop gun",
+                         "1",
+                         "1",
+                         "3",
+                         "why did the chicken cross the road",
+                         "y",
+                         "a joke",
+                         "y",
+                         "knock knock",
+                         "Lettuce",
+                         "Lettuce in!",
+                         "n",
+                         "take batteries out",
+                         "put batteries in radio",
+                         "radio",
+                         "2",
+                         "4",
+                         "use parachute",
+                         "",
+                         "status"};
+
+Lines play_through(const Lines& plane_extra) {
+    ScriptedConsole console(
+        concat({to_the_plane, plane_extra, to_the_cave, through_the_maze, to_the_cliff}));
+    KindRandom random;
+    TempDir root;
+    Game game(console, random, root.path() / "lib" / "saved_games");
+    try {
+        game.run();
+    } catch (const EndOfInput&) {
+    }
+    return console.output();
+}
+
+TEST(Walkthrough, TheEndingBeforeTheSeatScoresTheBest) {
+    Lines out = play_through({});
+    Lines tail(out.end() - 15, out.end());
+    EXPECT_THAT(tail, ElementsAre(::testing::StartsWith("With the map and compass"),
+                                  ::testing::StartsWith("Like an EAGLE!!!"),
+                                  ::testing::StartsWith("Now you will just have to wait"),
+                                  "Congrats! Your score is now: 54", kClear, "Life: 6", "Score: 54",
+                                  "", "You are carrying the following:", "radio", "torch",
+                                  "treasure", "knife", "map", "compass"));
+    EXPECT_THAT(out, Contains("You made it out of the maze!!! Well done!!! A flood of fresh air "
+                              "and light fills you with joy!"));
+}
+
+TEST(Walkthrough, TheSeatFirstLeavesTheEndingWithoutPoints) {
+    Lines out = play_through({"look under seat"});
+    auto eagle = std::find_if(out.begin(), out.end(), [](const std::string& line) {
+        return line.starts_with("Like an EAGLE!!!");
+    });
+    ASSERT_NE(eagle, out.end());
+    EXPECT_THAT(
+        Lines(eagle, eagle + 4),
+        ElementsAre(::testing::_, ::testing::StartsWith("Now you will just"), kClear, "Life: 6"));
+    EXPECT_THAT(out, Contains("Score: 46"));
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test
