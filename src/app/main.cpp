@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "app/terminal.h"
 #include "shell/game.h"
 
@@ -12,6 +10,5 @@ int main() {
     } catch (const EndOfInput&) {
         // Input has ended: leave quietly.
     }
-    std::cout.flush();
     return 0;
 }

@@ -73,6 +73,7 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
                 break;
         }
         std::string line = io_.read_line();
+        io_.remember_command(line);
         if (line == "exit") {
             goodbye();
             return Ending::exit;

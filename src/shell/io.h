@@ -16,6 +16,9 @@ public:
     // One line without its line end, or nothing once input has ended.
     virtual std::optional<std::string> read_line() = 0;
     virtual void clear() = 0;
+    // A line read as a command, which a console with line editing can
+    // offer again; answers inside dialogues are never passed here.
+    virtual void remember_command(std::string_view) {}
 };
 
 class Random {
@@ -43,6 +46,7 @@ public:
     void blank() { console_.print(""); }
     void show(Picture picture);
     void clear() { console_.clear(); }
+    void remember_command(std::string_view line) { console_.remember_command(line); }
 
     // Throws EndOfInput when input has ended.
     std::string read_line();
