@@ -16,26 +16,33 @@ constexpr std::size_t kOutputChunk = 64 * 1024;
 void write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // nobody is reading any more; drop it
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // nobody is reading any more; drop it
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
 // The game has no prompt.
-const char* no_prompt(EditLine*) { return ""; }
+const char* no_prompt(EditLine*) {
+    return "";
+}
 
 }  // namespace
 
 TerminalConsole::TerminalConsole() : output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
-    if (!output_is_terminal_ || isatty(STDIN_FILENO) != 1) return;
+    if (!output_is_terminal_ || isatty(STDIN_FILENO) != 1)
+        return;
     // Multibyte characters are edited as UTF-8, whatever the environment says.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     editor_ = el_init("thornwallowtrail", stdin, stdout, stderr);
     history_ = ::history_init();
-    if (editor_ == nullptr || history_ == nullptr) return;
+    if (editor_ == nullptr || history_ == nullptr)
+        return;
     HistEvent event;
     ::history(history_, &event, H_SETSIZE, 1000);
+    ::history(history_, &event, H_SETUNIQUE, 1);  // a repeated command is kept once
     el_set(editor_, EL_EDITOR, "emacs");
     el_set(editor_, EL_PROMPT, no_prompt);
     el_set(editor_, EL_HIST, ::history, history_);
@@ -44,24 +51,29 @@ TerminalConsole::TerminalConsole() : output_is_terminal_(isatty(STDOUT_FILENO) =
 
 TerminalConsole::~TerminalConsole() {
     flush();
-    if (editor_ != nullptr) el_end(editor_);
-    if (history_ != nullptr) ::history_end(history_);
+    if (editor_ != nullptr)
+        el_end(editor_);
+    if (history_ != nullptr)
+        ::history_end(history_);
 }
 
 void TerminalConsole::print(std::string_view line) {
     output_.append(line);
     output_.push_back('\n');
-    if (output_.size() >= kOutputChunk) flush();
+    if (output_.size() >= kOutputChunk)
+        flush();
 }
 
 void TerminalConsole::clear() {
     // Home and erase the screen; the scrollback stays so a player can look
     // back at a clue. A pipe or a file gets nothing.
-    if (output_is_terminal_) output_.append("\x1b[H\x1b[2J");
+    if (output_is_terminal_)
+        output_.append("\x1b[H\x1b[2J");
 }
 
 void TerminalConsole::remember_command(std::string_view line) {
-    if (editor_ == nullptr || history_ == nullptr || line.empty()) return;
+    if (editor_ == nullptr || history_ == nullptr || line.empty())
+        return;
     HistEvent event;
     ::history(history_, &event, H_ENTER, std::string(line).c_str());
 }
@@ -79,9 +91,11 @@ std::optional<std::string> TerminalConsole::read_edited_line() {
     flush();
     int count = 0;
     const char* line = el_gets(editor_, &count);
-    if (line == nullptr || count <= 0) return std::nullopt;  // Ctrl-D on an empty line
+    if (line == nullptr || count <= 0)
+        return std::nullopt;  // Ctrl-D on an empty line
     std::string text(line, static_cast<std::size_t>(count));
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
 
@@ -90,13 +104,15 @@ std::optional<std::string> TerminalConsole::read_piped_line() {
         std::size_t end = input_.find('\n', scanned_to_);
         if (end != std::string::npos) {
             std::string line = input_.substr(input_start_, end - input_start_);
-            if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();  // CR LF
             input_start_ = scanned_to_ = end + 1;
             return line;
         }
         scanned_to_ = input_.size();
         if (input_ended_) {
-            if (input_start_ == input_.size()) return std::nullopt;
+            if (input_start_ == input_.size())
+                return std::nullopt;
             // A last line without a line end is taken as it is.
             std::string line = input_.substr(input_start_);
             input_start_ = scanned_to_ = input_.size();
@@ -110,7 +126,8 @@ std::optional<std::string> TerminalConsole::read_piped_line() {
         input_start_ = 0;
         char chunk[kOutputChunk];
         ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0) {
             input_ended_ = true;
         } else {
