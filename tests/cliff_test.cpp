@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/pictures.h"
 #include "surface/plane.h"
@@ -15,18 +16,6 @@ namespace thornwallowtrail::test {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-using Lines = std::vector<std::string>;
-
-Lines drawn(Picture picture) {
-    return {picture.begin(), picture.end()};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 const Lines cliff =
     concat({{"You come to a massive cliff where a raging river thunders over the edge...", ""},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/jungle.h"
 
@@ -20,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Lines = std::vector<std::string>;
 
 const std::string kNewGame =
     R"({"score": 0, "score_elements": {}, "life": 10, "items": {}, "game_status": {}, )"

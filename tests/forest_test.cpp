@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "saves/restorable_scenes.h"
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/pictures.h"
 
@@ -16,20 +17,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::Pair;
-
-// The expected output: text lines and whole pictures, in order.
-void append(std::vector<std::string>& out, std::string_view line) {
-    out.emplace_back(line);
-}
-void append(std::vector<std::string>& out, Picture picture) {
-    out.insert(out.end(), picture.begin(), picture.end());
-}
-template <class... Parts>
-std::vector<std::string> lines(const Parts&... parts) {
-    std::vector<std::string> out;
-    (append(out, parts), ...);
-    return out;
-}
 
 std::vector<std::pair<std::string, bool>> items(const Session& s) {
     return {s.state->items.begin(), s.state->items.end()};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/pictures.h"
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/jungle.h"
 #include "surface/pictures.h"
@@ -12,25 +13,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-using Lines = std::vector<std::string>;
-
-template <class Picture>
-Lines lines_of(const Picture& picture) {
-    return Lines(picture.begin(), picture.end());
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const Lines jungle_description = concat(
-    {{std::string(kClear), "Thick jungle is all around", "", ""}, lines_of(pictures::jungle)});
+const Lines jungle_description =
+    concat({{std::string(kClear), "Thick jungle is all around", "", ""}, drawn(pictures::jungle)});
 
 const Lines death_screen = concat({{"*** GAME OVER ***", "*** Thanks for playing! ***"},
                                    {"Your score is: 1", ""},
-                                   lines_of(pictures::tombstone),
+                                   drawn(pictures::tombstone),
                                    {"",
                                     "Type: \"L\": to load a saved game, \"S\": start from the "
                                     "beginning or anything else to exit"}});
@@ -53,7 +41,7 @@ TEST(StartUp, ShowsTheMenuAndTheCrashThenTheJungle) {
           "Your plane crashed in a dense jungle, you are thrown from your plane "
           "in the crash...",
           ""},
-         lines_of(pictures::crash),
+         drawn(pictures::crash),
          {"", "Press Enter...", std::string(kClear)},
          jungle_description,
          {"Thanks for playing, come back soon!"}});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/pictures.h"
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/jungle.h"
 
@@ -9,7 +10,6 @@ namespace thornwallowtrail::test {
 namespace {
 
 using ::testing::ElementsAreArray;
-using Lines = std::vector<std::string>;
 
 struct Case {
     std::string name;

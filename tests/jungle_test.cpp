@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/pictures.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using Lines = std::vector<std::string>;
 
 const std::string find_radio = "You find a 2 way radio in your pocket!";
 const std::string fluff = "Your pocket has some fluff in it";

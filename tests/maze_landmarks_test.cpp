@@ -16,15 +16,6 @@ using ::testing::IsEmpty;
 
 const std::string hint = "Chin up, stay positive, you are sure the end is just around the corner.";
 
-// A room rebuilt by its class name, as a loaded game would be, already entered.
-std::unique_ptr<BaseScene> room(Session& s, std::string_view name) {
-    std::unique_ptr<BaseScene> scene = get_class_from_class_name(name, s.state, s.io);
-    if (!scene)
-        throw std::logic_error("no room " + std::string(name));
-    scene->same_scene = true;
-    return scene;
-}
-
 std::vector<std::string> lines(std::initializer_list<std::string> head, Picture picture = {},
                                std::initializer_list<std::string> tail = {}) {
     std::vector<std::string> result(head);
@@ -72,7 +63,7 @@ TEST(MazeEntrance, EnterPhrasesLeadInAndLeaveBackToTheCave) {
     for (const Command& c : commands) {
         SCOPED_TRACE(c.line);
         Session s;
-        NextScene next = room(s, "StartMaze")->apply_action(c.line);
+        NextScene next = s.entered("StartMaze")->apply_action(c.line);
         EXPECT_EQ(next_room(next), c.goes_to);
         EXPECT_EQ(s.output(), c.output);
     }
@@ -80,7 +71,7 @@ TEST(MazeEntrance, EnterPhrasesLeadInAndLeaveBackToTheCave) {
 
 TEST(MazeTreasure, FirstLookThroughTheGapFindsTheTreasure) {
     Session s({1, 1});
-    std::unique_ptr<BaseScene> treasure = room(s, "Treasure");
+    std::unique_ptr<BaseScene> treasure = s.entered("Treasure");
     treasure->apply_action("look wall");
     treasure->apply_action("examine wall");
     EXPECT_EQ(s.output(), lines({"You notice that there is a gap in part of the wall!",
@@ -102,7 +93,7 @@ TEST(MazeTreasure, LaterPeeksFindOneOfFourThingsAndNothingToKeep) {
         s.state->game_status.set("treasure", true);
         s.state->items.set("treasure", false);  // found, then dropped
         s.console.add_input({"go on"});
-        room(s, "Treasure")->apply_action(std::string(phrases[i]));
+        s.entered("Treasure")->apply_action(std::string(phrases[i]));
         EXPECT_THAT(s.console.transcript(),
                     ElementsAre("You peer through the hole and find... (press enter)", "> go on",
                                 peeks[i].second));
@@ -116,7 +107,7 @@ TEST(MazeTreasure, LaterPeeksFindOneOfFourThingsAndNothingToKeep) {
 TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
     Session s;  // TwentySeven never rolls
     s.console.add_input({"ok"});
-    NextScene next = room(s, "TwentySeven")->apply_action("l");
+    NextScene next = s.entered("TwentySeven")->apply_action("l");
     EXPECT_EQ(next_room(next), "TwentyEightKnife");
     EXPECT_EQ(s.console.transcript(),
               lines({"You notice something glinting on the floor... you stoop to pick it up. You "
@@ -127,7 +118,7 @@ TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
 
     s.state->items.set("knife", false);
     s.console.forget();
-    next = room(s, "TwentySeven")->apply_action("l");
+    next = s.entered("TwentySeven")->apply_action("l");
     EXPECT_EQ(next_room(next), "TwentyEightKnife");
     EXPECT_THAT(s.console.transcript(), IsEmpty());
     EXPECT_EQ(s.state->score, 2);
@@ -135,24 +126,24 @@ TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
 
 TEST(MazeShield, FoundOnTheFirstWayRightOnly) {
     Session s({1, 1});
-    NextScene next = room(s, "Three")->apply_action("r");
+    NextScene next = s.entered("Three")->apply_action("r");
     EXPECT_EQ(next_room(next), "Seven");
     EXPECT_EQ(s.output(),
               lines({"On the wall of the maze you see a shield!!! That will be very useful"},
                     pictures::shield));
     EXPECT_TRUE(s.state->items.find("shield") && *s.state->items.find("shield"));
-    EXPECT_TRUE(room(s, "Three")->is_set("has shield"));
+    EXPECT_TRUE(s.entered("Three")->is_set("has shield"));
     EXPECT_EQ(s.state->score, 0);
 
     s.console.forget();
-    next = room(s, "Three")->apply_action("r");
+    next = s.entered("Three")->apply_action("r");
     EXPECT_EQ(next_room(next), "Seven");
     EXPECT_THAT(s.output(), IsEmpty());
 }
 
 TEST(MazeLever, DescribesTheLeverAboveTheDeadEnd) {
     Session s;
-    room(s, "Nineteen")->describe();
+    s.entered("Nineteen")->describe();
     EXPECT_EQ(s.output(), lines({"You see a lever"}, pictures::lever,
                                 {"You reach a dead end (you are the \"#\")", "", "  ___ ", " | # |",
                                  " |   | ", "", "You can: ", "\"d\" : go down"}));
@@ -162,7 +153,7 @@ TEST(MazeLever, EachPullFlipsItAndOnlyItsPositionOpensTheDoor) {
     for (int pulls = 1; pulls <= 3; ++pulls) {
         SCOPED_TRACE(pulls);
         Session s(std::vector<int>(pulls + 1, 1));
-        std::unique_ptr<BaseScene> nineteen = room(s, "Nineteen");
+        std::unique_ptr<BaseScene> nineteen = s.entered("Nineteen");
         for (int i = 0; i < pulls; ++i) nineteen->apply_action("pull lever");
         bool down = pulls % 2 == 1;
         EXPECT_EQ(s.output().back(), down ? "The lever moves down" : "The lever moves up");
@@ -171,7 +162,7 @@ TEST(MazeLever, EachPullFlipsItAndOnlyItsPositionOpensTheDoor) {
         EXPECT_TRUE(nineteen->is_set("pull_lever"));
 
         s.state->game_status.set("giant viper dead", true);
-        NextScene next = room(s, "Thirteen")->apply_action("u");
+        NextScene next = s.entered("Thirteen")->apply_action("u");
         EXPECT_EQ(next_room(next), down ? "Exit" : "LockedExit");
     }
 }
@@ -189,7 +180,7 @@ TEST(MazeViper, AttacksOnTheFirstCommandWhichIsThenCarriedOut) {
     s.state->items.set("knife", true);
     s.console.add_input({"4"});
     s.console.add_input(std::vector<std::string>(8, ""));
-    NextScene next = room(s, "Thirteen")->apply_action("u");
+    NextScene next = s.entered("Thirteen")->apply_action("u");
     EXPECT_EQ(next_room(next), "LockedExit");
     std::vector<std::string> output = s.output();
     EXPECT_EQ(output.front(),
@@ -204,7 +195,7 @@ TEST(MazeViper, AttacksOnTheFirstCommandWhichIsThenCarriedOut) {
     // Never again: later commands only roll.
     s.console.forget();
     s.random.add({1, 1});
-    std::unique_ptr<BaseScene> thirteen = room(s, "Thirteen");
+    std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
     thirteen->apply_action("hint");
     thirteen->apply_action("look");
     EXPECT_EQ(s.output(), lines({hint, "The giant viper lies dead on the floor",
@@ -217,7 +208,7 @@ TEST(MazeViper, CountsAsFoughtWhenThePlayerLoses) {
     Session s({1, 6, 8});  // no encounter; the viper hits for 8
     s.state->life = 8;
     s.console.add_input({"1", ""});
-    std::unique_ptr<BaseScene> thirteen = room(s, "Thirteen");
+    std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
     EXPECT_EQ(thirteen->apply_action("l"), nullptr);
     EXPECT_TRUE(thirteen->dead);
     EXPECT_EQ(s.state->life, 0);
@@ -229,7 +220,7 @@ TEST(MazeViper, DoesNotComeWhenTheEncounterKilled) {
     Session s({95, 1, 7, 2});  // a Giant Bat hits for 2
     s.state->life = 2;
     s.console.add_input({"1", ""});
-    std::unique_ptr<BaseScene> thirteen = room(s, "Thirteen");
+    std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
     EXPECT_EQ(thirteen->apply_action("l"), nullptr);
     EXPECT_TRUE(thirteen->dead);
     EXPECT_FALSE(thirteen->is_set("giant viper dead"));
@@ -249,7 +240,7 @@ TEST(MazeMinotaur, EveryWayUpMeetsAFreshMinotaur) {
     s.state->items.set("shield", true);
     s.console.add_input({"4"});
     s.console.add_input(std::vector<std::string>(50, ""));
-    NextScene next = room(s, "Seventeen")->apply_action("u");
+    NextScene next = s.entered("Seventeen")->apply_action("u");
     EXPECT_EQ(next_room(next), "Eighteen");
     EXPECT_EQ(s.output().front(), "A Minotaur storms into view!!! What will you fight it with?");
     EXPECT_THAT(s.output(), Contains("The Minotaur swings and hits you with its Axe"));
@@ -264,7 +255,7 @@ TEST(MazeMinotaur, EveryWayUpMeetsAFreshMinotaur) {
     s.state->items.set("shield", false);
     s.random.add({1, 1, 15});
     s.console.add_input({"1", ""});
-    std::unique_ptr<BaseScene> seventeen = room(s, "Seventeen");
+    std::unique_ptr<BaseScene> seventeen = s.entered("Seventeen");
     EXPECT_EQ(seventeen->apply_action("u"), nullptr);
     EXPECT_TRUE(seventeen->dead);
     EXPECT_EQ(s.output().front(), "A Minotaur storms into view!!! What will you fight it with?");
@@ -277,7 +268,7 @@ TEST(MazeTraps, AxeFallsOnTheTrappedWays) {
     for (const auto& [name, letter] : traps) {
         SCOPED_TRACE(name);
         Session s({1});
-        std::unique_ptr<BaseScene> trapped = room(s, name);
+        std::unique_ptr<BaseScene> trapped = s.entered(name);
         EXPECT_EQ(trapped->apply_action(letter), nullptr);
         EXPECT_TRUE(trapped->dead);
         EXPECT_EQ(s.state->life, 10);
@@ -316,7 +307,7 @@ TEST(MazeDoors, LockedDoorOnlyLetsThePlayerGoBack) {
     for (const Command& c : commands) {
         SCOPED_TRACE(c.line);
         Session s;  // the locked door never rolls
-        NextScene next = room(s, "LockedExit")->apply_action(c.line);
+        NextScene next = s.entered("LockedExit")->apply_action(c.line);
         EXPECT_EQ(next_room(next), c.goes_to);
         EXPECT_EQ(s.output(), c.output);
     }
@@ -324,7 +315,7 @@ TEST(MazeDoors, LockedDoorOnlyLetsThePlayerGoBack) {
 
 TEST(MazeDoors, OpenDoorLeadsOutToTheCrossroads) {
     Session s;  // the open door never rolls
-    std::unique_ptr<BaseScene> scene = room(s, "Exit");
+    std::unique_ptr<BaseScene> scene = s.entered("Exit");
     s.play(scene, {"u", "on we go"});
     EXPECT_EQ(scene->class_name(), "LeavePlane");
     EXPECT_TRUE(scene->is_set("out_maze"));

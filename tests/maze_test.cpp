@@ -18,15 +18,6 @@ using ::testing::IsEmpty;
 
 const std::string hint = "Chin up, stay positive, you are sure the end is just around the corner.";
 
-// A room rebuilt by its class name, as a loaded game would be, already entered.
-std::unique_ptr<BaseScene> room(Session& s, std::string_view name) {
-    std::unique_ptr<BaseScene> scene = get_class_from_class_name(name, s.state, s.io);
-    if (!scene)
-        throw std::logic_error("no room " + std::string(name));
-    scene->same_scene = true;
-    return scene;
-}
-
 std::vector<std::string> tile(std::string heading, std::vector<std::string> diagram,
                               std::vector<std::string> options) {
     std::vector<std::string> lines{heading, ""};
@@ -77,7 +68,7 @@ TEST(MazeTiles, EachKindDrawsItsJunction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
         Session s;
-        room(s, c.room)->describe();
+        s.entered(c.room)->describe();
         EXPECT_EQ(s.output(), c.description);
     }
 }
@@ -148,7 +139,7 @@ struct Step {
         s.console.add_input({""});
         if (rolls)
             s.random.add({1});
-        here = room(s, name);
+        here = s.entered(name);
         next = here->apply_action(std::string(letter));
     }
     Session s;
@@ -159,7 +150,7 @@ struct Step {
 TEST(MazeMap, EveryRoomGoesWhereTheMapSaysAndOffersExactlyThoseWays) {
     for (const Place& place : maze) {
         Session look;
-        std::unique_ptr<BaseScene> shown = room(look, place.room);
+        std::unique_ptr<BaseScene> shown = look.entered(place.room);
         EXPECT_EQ(shown->class_name(), place.room);
         shown->describe();
         std::set<std::string> offered;
@@ -284,7 +275,7 @@ TEST(MazeMap, RoomsAnswerTheCommonCommandsExactly) {
 
 TEST(MazeMap, CommandsTheLoopTakesNeverRoll) {
     Session s;  // any draw at all would fail the test
-    std::unique_ptr<BaseScene> two = room(s, "Two");
+    std::unique_ptr<BaseScene> two = s.entered("Two");
     s.play(two, {"status", "help", "menu", "drop shield", "save game", "x"});
     EXPECT_THAT(s.random.ranges(), IsEmpty());
     EXPECT_EQ(two->class_name(), "Two");
@@ -318,7 +309,7 @@ TEST(MazeEncounters, RollAboveNinetyBringsAViperOnSevenOrMoreElseAGiantBat) {
         if (c.shield)
             s.state->items.set("shield", true);
         s.console.add_input({"1", "", "", ""});
-        std::unique_ptr<BaseScene> two = room(s, "Two");
+        std::unique_ptr<BaseScene> two = s.entered("Two");
         EXPECT_EQ(two->apply_action("u"), nullptr);
         EXPECT_TRUE(two->dead);
         EXPECT_EQ(s.state->life, 0);
@@ -335,7 +326,7 @@ TEST(MazeEncounters, RollAboveNinetyBringsAViperOnSevenOrMoreElseAGiantBat) {
 TEST(MazeEncounters, RollOfNinetyOrLessBringsNothing) {
     for (int roll : {1, 90}) {
         Session s({roll});
-        std::unique_ptr<BaseScene> two = room(s, "Two");
+        std::unique_ptr<BaseScene> two = s.entered("Two");
         NextScene next = two->apply_action("u");
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->class_name(), "Three");
@@ -346,7 +337,7 @@ TEST(MazeEncounters, RollOfNinetyOrLessBringsNothing) {
 TEST(MazeEncounters, WholeFightReadsBlowByBlow) {
     // Roll 95, a bat; it hits for 2; fists hit for 2; it misses; fists hit again.
     Session s({95, 3, 7, 2, 6, 2, 1, 10, 2});
-    std::unique_ptr<BaseScene> two = room(s, "Two");
+    std::unique_ptr<BaseScene> two = s.entered("Two");
     s.play(two, {"hint", "1", "", "", "", ""});
     std::vector<std::string> expected{"> hint",
                                       "A Giant Bat swoops in from no-where what will you fight "
@@ -449,7 +440,7 @@ TEST(MazeEncounters, WeaponMenuOffersWhatIsCarriedAndFistsForAnythingElse) {
             s.random.add({c.sure_hit - 1, 1});
         s.random.add({c.sure_hit, c.power});
         s.console.add_input({c.choice, "", "", "", ""});
-        std::unique_ptr<BaseScene> two = room(s, "Two");
+        std::unique_ptr<BaseScene> two = s.entered("Two");
         Bat bat(s.io, c.power, "Giant Bat", "fangs", "swoops", 2, 4);
         MazeScene::_do_the_fight(bat, static_cast<MazeScene&>(*two));
 
@@ -474,7 +465,7 @@ TEST(MazeEncounters, PlayerAlreadyAtNoLifeLosesAtOnce) {
     Session s({95, 1});
     s.state->life = 0;
     s.console.add_input({"2"});
-    std::unique_ptr<BaseScene> two = room(s, "Two");
+    std::unique_ptr<BaseScene> two = s.entered("Two");
     EXPECT_EQ(two->apply_action("u"), nullptr);
     EXPECT_TRUE(two->dead);
     EXPECT_EQ(s.state->life, 0);

@@ -9,6 +9,7 @@
 
 #include "saves/restorable_scenes.h"
 #include "shell/pictures.h"
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/pictures.h"
 
@@ -16,18 +17,6 @@ namespace thornwallowtrail::test {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-using Lines = std::vector<std::string>;
-
-Lines drawn(Picture picture) {
-    return {picture.begin(), picture.end()};
-}
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 const Lines crash = concat({{""}, drawn(pictures::crash), {""}});
 const Lines seat = concat({{""}, drawn(pictures::seat), {""}});

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using Lines = std::vector<std::string>;
-
 // Draws chosen by what is asked: no random encounters, every blow lands, the
 // giant viper bites for 1 and the knife cuts for 4, and every joke is a hit.
 class KindRandom : public Random {
@@ -29,12 +28,6 @@ public:
         return high;
     }
 };
-
-Lines concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 const Lines to_the_plane{"",         "", "look pocket", "climb", "look plane", "call on radio",
                          "bury stan"};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
 #include "support/session.h"
 #include "surface/pictures.h"
 
@@ -17,19 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 // The expected output: text lines and whole pictures, in order.
-void append(std::vector<std::string>& out, std::string_view line) {
-    out.emplace_back(line);
-}
-void append(std::vector<std::string>& out, Picture picture) {
-    out.insert(out.end(), picture.begin(), picture.end());
-}
-template <class... Parts>
-std::vector<std::string> lines(const Parts&... parts) {
-    std::vector<std::string> out;
-    (append(out, parts), ...);
-    return out;
-}
-
 template <class Scene>
 std::unique_ptr<BaseScene> entered(Session& s) {
     auto scene = s.make<Scene>();

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "saves/restorable_scenes.h"
+
 namespace thornwallowtrail::test {
 
 TempDir::TempDir() {
@@ -34,6 +36,14 @@ void Session::play_program(std::vector<std::string> input) {
         game.run();
     } catch (const EndOfInput&) {
     }
+}
+
+std::unique_ptr<BaseScene> Session::entered(std::string_view class_name) {
+    std::unique_ptr<BaseScene> scene = get_class_from_class_name(class_name, state, io);
+    if (!scene)
+        throw std::logic_error("no scene named " + std::string(class_name));
+    scene->same_scene = true;
+    return scene;
 }
 
 std::optional<Game::Ending> Session::play(std::unique_ptr<BaseScene>& scene,

@@ -46,6 +46,10 @@ public:
         return std::make_unique<Scene>(state, io);
     }
 
+    // A scene rebuilt by its class name on this session's record, as a loaded
+    // game would be, and already entered (it does not describe itself first).
+    std::unique_ptr<BaseScene> entered(std::string_view class_name);
+
     std::vector<std::string> output() const { return console.output(); }
 
     ScriptedConsole console;
