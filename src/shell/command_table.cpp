@@ -6,17 +6,10 @@
 
 namespace thornwallowtrail {
 
-bool contains_key(std::string_view line, std::span<const std::string_view> phrases) {
-    return std::any_of(phrases.begin(), phrases.end(), [line](std::string_view phrase) {
-        return line.find(phrase) != std::string_view::npos;
-    });
-}
-
 bool Match::operator()(std::string_view line) const {
     return std::all_of(tests_.begin(), tests_.end(), [line](const Test& test) {
-        if (test.kind == Kind::contains_any_of)
-            return contains_key(line, test.phrases);
-        return std::find(test.phrases.begin(), test.phrases.end(), line) != test.phrases.end();
+        return test.kind == Kind::contains_any_of ? test.phrases.occurs_in(line)
+                                                  : test.phrases.is(line);
     });
 }
 
@@ -31,7 +24,7 @@ Match equals(std::string_view phrase) {
 
 Match equals_any_of(std::initializer_list<std::string_view> phrases) {
     Match m;
-    m.tests_.push_back({Match::Kind::equals_any_of, phrases});
+    m.tests_.push_back({Match::Kind::equals_any_of, PhraseSet(phrases)});
     return m;
 }
 
@@ -41,7 +34,7 @@ Match contains(std::string_view phrase) {
 
 Match contains_any_of(std::initializer_list<std::string_view> phrases) {
     Match m;
-    m.tests_.push_back({Match::Kind::contains_any_of, phrases});
+    m.tests_.push_back({Match::Kind::contains_any_of, PhraseSet(phrases)});
     return m;
 }
 

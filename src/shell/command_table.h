@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/phrase_set.h"
+
 namespace thornwallowtrail {
 
 class BaseScene;
@@ -16,9 +18,6 @@ using NextScene = std::unique_ptr<BaseScene>;
 inline NextScene stays() {
     return nullptr;
 }
-
-// True if any phrase occurs anywhere in the line (case-sensitive).
-bool contains_key(std::string_view line, std::span<const std::string_view> phrases);
 
 // A line test, in the three ways every scene table is written: equals (the
 // whole line, exactly), contains (a substring), contains any of (any phrase a
@@ -38,7 +37,7 @@ private:
     enum class Kind { equals_any_of, contains_any_of };
     struct Test {
         Kind kind;
-        std::vector<std::string_view> phrases;
+        PhraseSet phrases;
     };
     std::vector<Test> tests_;  // all must hold; none: matches every line
 };

@@ -16,6 +16,8 @@ std::string_view dropped_item(std::string_view line) {
     return rest.substr(0, rest.find(' '));
 }
 
+const PhraseSet global_phrases(GLOBAL_COMMANDS);
+
 std::string lower_case(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
@@ -84,7 +86,7 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
             io_.clear();
             scene->print_status();
             scene->same_scene = true;
-        } else if (contains_key(line, GLOBAL_COMMANDS)) {
+        } else if (global_phrases.occurs_in(line)) {
             if (NextScene next = apply_global_action(line, *scene, store_))
                 scene = std::move(next);
             // A load shows where the game goes on, even when nothing was loaded.
