@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "saves/save_directory.h"
 #include "support/lines.h"
 #include "support/session.h"
 #include "surface/jungle.h"
@@ -232,7 +233,8 @@ TEST_F(FileHelperTest, AReadOnlySaveDirectoryFailsWithoutChangingAnything) {
 // The game is written beside the save directory first; when it cannot be
 // moved in (here: the save directory is on another file system), nothing is
 // left anywhere.
-TEST_F(FileHelperTest, AFailedMoveIntoPlaceLeavesNoFileBehind) {
+// A save directory on another file system than lib/, as a link to /dev/shm.
+TEST_F(FileHelperTest, ASaveDirectoryOnAnotherFileSystemTakesGames) {
     const fs::path shm = "/dev/shm";
     if (!fs::is_directory(shm))
         GTEST_SKIP() << "no /dev/shm";
@@ -251,11 +253,18 @@ TEST_F(FileHelperTest, AFailedMoveIntoPlaceLeavesNoFileBehind) {
     answer({"new"});
     store.save_game(*scene);
     const Lines output = s.output();
-    const std::vector<std::string> left_in_other = names_in(other);
+    const std::vector<std::string> saved = names_in(other);
+
+    // Through a temporary file in lib/, the move across file systems fails
+    // and leaves nothing behind.
+    EXPECT_THROW(write_through_parent(s.saves, "other", "{}"), std::runtime_error);
+    const std::vector<std::string> after_failure = names_in(other);
     fs::remove_all(other);
+
     EXPECT_THAT(output, ElementsAre("Enter the name of your game to save:",
-                                    kSaveProblem + "Invalid cross-device link"));
-    EXPECT_THAT(left_in_other, IsEmpty());
+                                    "Your game was saved succesfully"));
+    EXPECT_THAT(saved, ElementsAre("new"));
+    EXPECT_THAT(after_failure, ElementsAre("new"));
     EXPECT_THAT(names_in(lib()), ElementsAre("saved_games"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/terminal.h"
 
 #include <histedit.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ void write_all(std::string_view bytes) {
         ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Output left non-blocking by whoever started the game.
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
         if (written <= 0)
             return;  // nobody is reading any more; drop it
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -128,6 +135,12 @@ std::optional<std::string> TerminalConsole::read_piped_line() {
         ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Input left non-blocking by whoever started the game: wait for it.
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
         if (got <= 0) {
             input_ended_ = true;
         } else {

@@ -160,7 +160,8 @@ bool is_taken(const fs::path& path) {
     return true;
 }
 
-void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
+void write_through_parent(const fs::path& directory, const std::string& name,
+                          std::string_view text) {
     fs::path temporary_path;
     Descriptor file(create_temporary(parent_of(directory), temporary_path));
     if (file.get() < 0)
@@ -173,6 +174,32 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
         fail_with_errno();
     file.close();
     move_into_place(temporary.path(), directory / name);
+}
+
+void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
+    // An unnamed file in the save directory itself needs nothing of lib/ and
+    // never shows up in a listing, even after a crash; it gets its name only
+    // once it is whole, and linkat never replaces an existing game.
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed_files_work = fd >= 0 && ::access("/proc/self/fd", F_OK) == 0;
+    if (!unnamed_files_work) {
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            fail_with_errno();
+        write_through_parent(directory, name, text);
+        return;
+    }
+    Descriptor file(fd);
+    write_all(file.get(), text);
+    if (::fsync(file.get()) != 0)
+        fail_with_errno();
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, (directory / name).c_str(), AT_SYMLINK_FOLLOW) !=
+        0) {
+        fail_with_errno();
+    }
+    file.close();
 }
 
 std::string read_saved_file(const fs::path& path) {

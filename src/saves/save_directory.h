@@ -26,12 +26,18 @@ std::size_t count_entries(const std::filesystem::path& directory);
 // Whether anything is at the path: a file, a directory, even a broken link.
 bool is_taken(const std::filesystem::path& path);
 
-// Writes the text as a new file `name` in the directory. The text goes to a
-// temporary file in the directory's parent first and is moved into place
-// whole, so the directory never holds a partial file and an existing file is
-// never replaced; the temporary is removed on every failure.
+// Writes the text as a new file `name` in the directory, whole or not at all:
+// the directory never holds a partial file and an existing file is never
+// replaced. The text goes to an unnamed file in the directory that is linked
+// into place; where the file system has no unnamed files, through
+// write_through_parent.
 void write_new_file(const std::filesystem::path& directory, const std::string& name,
                     std::string_view text);
+
+// The same through a temporary file in the directory's parent, moved into
+// place whole; the temporary is removed on every failure.
+void write_through_parent(const std::filesystem::path& directory, const std::string& name,
+                          std::string_view text);
 
 // A saved game is a few hundred bytes; anything much larger is not one, and
 // is not read into memory.
