@@ -26,8 +26,6 @@ public:
     // Prints the numbered listing and returns list number to bare file name.
     std::map<int, std::string> list_files();
 
-    const std::filesystem::path& saved_games_location() const { return saved_games_location_; }
-
 private:
     enum class SaveOutcome { saved, name_taken, store_full };
     // One try at saving under the name; throws std::runtime_error on failure.
