@@ -87,9 +87,26 @@ public:
         fs::create_directories(saves());
         std::ofstream(saves() / name, std::ios::binary) << kKeptGame;
     }
+    // A fresh folder holding the games "chosen" and "other", handed to the
+    // unprivileged player.
+    void keep_two_games() {
+        restore_rights(dir.path());
+        fs::remove_all(lib());
+        keep_game("chosen");
+        keep_game("other");
+        hand_to_unprivileged_user(dir.path());
+    }
 
     TempDir dir;
 };
+
+// Opens the load or delete dialogue and gives the number listed for "chosen"
+// (the listing follows the file system's order).
+std::string number_of_chosen(RunningGame& game, const std::string& verb) {
+    game.send(kIntroduction + verb + " game\n");
+    const std::string listing = game.wait_for("Which game do you want to " + verb + "?\n");
+    return listing.find("1: chosen\n") != std::string::npos ? "1" : "2";
+}
 
 // Each fault makes the save fail with a plain description; the next command
 // is answered, and the folders hold exactly what they held before.
@@ -192,15 +209,9 @@ TEST_F(SaveFaults, AGameThatChangesAfterTheListingFailsToLoadAndTheGameGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        restore_rights(dir.path());
-        fs::remove_all(lib());
-        keep_game("chosen");
-        keep_game("other");
-        hand_to_unprivileged_user(dir.path());
+        keep_two_games();
         RunningGame game(dir.path(), as_player());
-        game.send(kIntroduction + "load game\n");
-        const std::string listing = game.wait_for("Which game do you want to load?\n");
-        const std::string number = listing.find("1: chosen\n") != std::string::npos ? "1" : "2";
+        const std::string number = number_of_chosen(game, "load");
         c.act(saves() / "chosen");
         const auto before = snapshot(dir.path());
         game.send(number + "\nlook tree\n");
@@ -236,15 +247,9 @@ TEST_F(SaveFaults, AGameThatCannotBeDeletedAfterTheListingStaysAndTheGameGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        restore_rights(dir.path());
-        fs::remove_all(lib());
-        keep_game("chosen");
-        keep_game("other");
-        hand_to_unprivileged_user(dir.path());
+        keep_two_games();
         RunningGame game(dir.path(), as_player());
-        game.send(kIntroduction + "delete game\n");
-        const std::string listing = game.wait_for("Which game do you want to delete?\n");
-        const std::string number = listing.find("1: chosen\n") != std::string::npos ? "1" : "2";
+        const std::string number = number_of_chosen(game, "delete");
         c.act(*this);
         const auto before = snapshot(dir.path());
         game.send(number + "\n");
