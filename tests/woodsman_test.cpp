@@ -245,7 +245,7 @@ public:
     explicit EndlessJokes(long jokes) : jokes_(jokes) {}
     void print(std::string_view) override {}
     void clear() override {}
-    std::optional<std::string> read_line() override {
+    std::optional<std::string> read_line(Reading) override {
         switch (reads_++ % 3) {
             case 0:
                 return "what do you call a tree?";

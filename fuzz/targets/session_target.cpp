@@ -61,7 +61,7 @@ public:
 
     void print(std::string_view line) override { record(std::string(line)); }
     void clear() override { record("<clear>"); }
-    std::optional<std::string> read_line() override {
+    std::optional<std::string> read_line(Reading) override {
         std::optional<std::string> line = bytes_.line();
         if (line)
             record("> " + *line);

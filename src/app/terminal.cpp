@@ -78,11 +78,11 @@ void TerminalConsole::clear() {
         output_.append("\x1b[H\x1b[2J");
 }
 
-void TerminalConsole::remember_command(std::string_view line) {
+void TerminalConsole::remember_command(const std::string& line) {
     if (editor_ == nullptr || history_ == nullptr || line.empty())
         return;
     HistEvent event;
-    ::history(history_, &event, H_ENTER, std::string(line).c_str());
+    ::history(history_, &event, H_ENTER, line.c_str());
 }
 
 void TerminalConsole::flush() {
@@ -90,8 +90,13 @@ void TerminalConsole::flush() {
     output_.clear();
 }
 
-std::optional<std::string> TerminalConsole::read_line() {
-    return editor_ != nullptr && history_ != nullptr ? read_edited_line() : read_piped_line();
+std::optional<std::string> TerminalConsole::read_line(Reading reading) {
+    if (editor_ == nullptr || history_ == nullptr)
+        return read_piped_line();
+    std::optional<std::string> line = read_edited_line();
+    if (line && reading == Reading::command)
+        remember_command(*line);
+    return line;
 }
 
 std::optional<std::string> TerminalConsole::read_edited_line() {

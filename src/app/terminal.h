@@ -24,12 +24,12 @@ public:
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
     void print(std::string_view line) override;
-    std::optional<std::string> read_line() override;
+    std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
-    void remember_command(std::string_view line) override;
 
 private:
     void flush();
+    void remember_command(const std::string& line);
     std::optional<std::string> read_edited_line();
     std::optional<std::string> read_piped_line();
 

@@ -40,7 +40,7 @@ void Game::run() {
                 return;
             case Ending::success:
                 io_.say("Well done! You made it!!!");
-                io_.pause();
+                io_.pause_before_leaving();
                 return;
             case Ending::death:
                 if (!death_screen(scene))
@@ -74,8 +74,7 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
             if (scene->dead)
                 break;
         }
-        std::string line = io_.read_line();
-        io_.remember_command(line);
+        std::string line = io_.read_command();
         if (line == "exit") {
             goodbye();
             return Ending::exit;
@@ -128,7 +127,7 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
 
 void Game::goodbye() {
     io_.say("Thanks for playing, come back soon!");
-    io_.pause();
+    io_.pause_before_leaving();
 }
 
 }  // namespace thornwallowtrail

@@ -6,8 +6,8 @@ void Io::show(Picture picture) {
     for (std::string_view line : picture) console_.print(line);
 }
 
-std::string Io::read_line() {
-    std::optional<std::string> line = console_.read_line();
+std::string Io::read(Reading reading) {
+    std::optional<std::string> line = console_.read_line(reading);
     if (!line)
         throw EndOfInput{};
     return std::move(*line);

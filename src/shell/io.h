@@ -7,18 +7,23 @@
 
 namespace thornwallowtrail {
 
+// What a line is read for.
+enum class Reading {
+    command,  // a command at a scene: the only lines a history offers again
+    answer,   // an answer inside a dialogue, or Enter after a text that asks for it
+    leaving,  // the Enter that ends the program, after its last text
+};
+
 // The player's console as the game sees it. The real one is wired in by the
 // executable; tests use a scripted one.
 class Console {
 public:
     virtual ~Console() = default;
     virtual void print(std::string_view line) = 0;
-    // One line without its line end, or nothing once input has ended.
-    virtual std::optional<std::string> read_line() = 0;
+    // One line without its line end, or nothing once input has ended. What
+    // the line is for lets a console prompt for it or keep it in a history.
+    virtual std::optional<std::string> read_line(Reading reading) = 0;
     virtual void clear() = 0;
-    // A line read as a command, which a console with line editing can
-    // offer again; answers inside dialogues are never passed here.
-    virtual void remember_command(std::string_view) {}
 };
 
 class Random {
@@ -46,16 +51,20 @@ public:
     void blank() { console_.print(""); }
     void show(Picture picture);
     void clear() { console_.clear(); }
-    void remember_command(std::string_view line) { console_.remember_command(line); }
 
-    // Throws EndOfInput when input has ended.
-    std::string read_line();
+    // Each throws EndOfInput when input has ended.
+    std::string read_command() { return read(Reading::command); }
+    std::string read_line() { return read(Reading::answer); }
     // Waits for a line and ignores what it says.
-    void pause() { (void)read_line(); }
+    void pause() { (void)read(Reading::answer); }
+    // The last wait of the program.
+    void pause_before_leaving() { (void)read(Reading::leaving); }
 
     int draw(int low, int high) { return random_.between(low, high); }
 
 private:
+    std::string read(Reading reading);
+
     Console& console_;
     Random& random_;
 };

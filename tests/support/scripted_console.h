@@ -21,7 +21,8 @@ public:
 
     void print(std::string_view line) override { push(std::string(line), false); }
     void clear() override { push(std::string(kClear), false); }
-    std::optional<std::string> read_line() override {
+    std::optional<std::string> read_line(Reading reading) override {
+        readings_.push_back(reading);
         if (input_.empty())
             return std::nullopt;
         std::string line = std::move(input_.front());
@@ -34,6 +35,8 @@ public:
         input_.insert(input_.end(), lines.begin(), lines.end());
     }
     std::size_t unread() const { return input_.size(); }
+    // What each read was for, in order, the one that found no input included.
+    const std::vector<Reading>& readings() const { return readings_; }
 
     // What the game printed, clears included, without the lines read.
     std::vector<std::string> output() const {
@@ -62,6 +65,7 @@ private:
 
     std::deque<std::string> input_;
     std::vector<Entry> log_;
+    std::vector<Reading> readings_;
 };
 
 }  // namespace thornwallowtrail::test
