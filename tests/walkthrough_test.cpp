@@ -1,3 +1,5 @@
+#include "support/walkthrough.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,57 +30,6 @@ public:
         return high;
     }
 };
-
-const Lines to_the_plane{"",         "", "look pocket", "climb", "look plane", "call on radio",
-                         "bury stan"};
-const Lines to_the_cave{"leave",
-                        "1",
-                        "1",
-                        "take flowers",
-                        "open cupboard",
-                        "58039",
-                        "open door",
-                        "give flowers",
-                        "",
-                        "load gun",
-                        "take batteries out",
-                        "put batteries in torch",
-                        "leave",
-                        "leave",
-                        "2",
-                        "3",
-                        "1",
-                        "shoot wolf",
-                        "use torch"};
-const Lines through_the_maze{// to the treasure
-                             "enter", "l", "l", "u", "l", "d", "look gap",
-                             // to the knife
-                             "u", "r", "u", "l", "l", "l", "", "r",
-                             // to the lever
-                             "r", "r", "d", "r", "d", "r", "r", "u", "u", "l", "u", "pull lever",
-                             // past the giant viper and out
-                             "d", "r", "u", "u", "l", "l", "u", "4", "", "", "", "", "", "", "", "",
-                             "u", ""};
-const Lines to_the_cliff{"drop gun",
-                         "1",
-                         "1",
-                         "3",
-                         "why did the chicken cross the road",
-                         "y",
-                         "a joke",
-                         "y",
-                         "knock knock",
-                         "Lettuce",
-                         "Lettuce in!",
-                         "n",
-                         "take batteries out",
-                         "put batteries in radio",
-                         "radio",
-                         "2",
-                         "4",
-                         "use parachute",
-                         "",
-                         "status"};
 
 Lines play_through(const Lines& plane_extra) {
     ScriptedConsole console(

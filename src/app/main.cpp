@@ -1,14 +1,11 @@
-#include "app/terminal.h"
-#include "shell/game.h"
+#include <iostream>
+#include <memory>
 
-int main() {
+#include "app/terminal.h"
+#include "cli/program.h"
+
+int main(int argc, char* argv[]) {
     using namespace thornwallowtrail;
-    TerminalConsole console;
-    SystemRandom random;
-    try {
-        Game(console, random, "lib/saved_games/").run();
-    } catch (const EndOfInput&) {
-        // Input has ended: leave quietly.
-    }
-    return 0;
+    return run_program(
+        argc, argv, [] { return std::make_unique<TerminalConsole>(); }, std::cout, std::cerr);
 }

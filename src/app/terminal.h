@@ -1,6 +1,5 @@
 #pragma once
 
-#include <random>
 #include <string>
 
 #include "shell/io.h"
@@ -41,18 +40,6 @@ private:
     bool input_ended_ = false;
     ::editline* editor_ = nullptr;  // only when both sides are a terminal
     ::history* history_ = nullptr;
-};
-
-// Draws from a generator seeded from system entropy.
-class SystemRandom : public Random {
-public:
-    SystemRandom() : engine_(std::random_device{}()) {}
-    int between(int low, int high) override {
-        return std::uniform_int_distribution<int>(low, high)(engine_);
-    }
-
-private:
-    std::mt19937 engine_;
 };
 
 }  // namespace thornwallowtrail

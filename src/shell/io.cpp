@@ -3,7 +3,7 @@
 namespace thornwallowtrail {
 
 void Io::show(Picture picture) {
-    for (std::string_view line : picture) console_.print(line);
+    for (std::string_view line : picture) console_.print_drawn(line);
 }
 
 std::string Io::read(Reading reading) {

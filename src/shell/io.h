@@ -20,6 +20,8 @@ class Console {
 public:
     virtual ~Console() = default;
     virtual void print(std::string_view line) = 0;
+    // A line of a picture: drawn as it stands, never wrapped or reflowed.
+    virtual void print_drawn(std::string_view line) { print(line); }
     // One line without its line end, or nothing once input has ended. What
     // the line is for lets a console prompt for it or keep it in a history.
     virtual std::optional<std::string> read_line(Reading reading) = 0;

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,7 +66,13 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
         ::close(opened);
     int to_game[2];
     int from_game[2];
-    if (executable < 0 || ::pipe2(to_game, O_CLOEXEC) != 0 || ::pipe2(from_game, O_CLOEXEC) != 0) {
+    // A memory file needs no reading while the game runs, unlike a pipe.
+    const int errors = ::memfd_create("standard error", MFD_CLOEXEC);
+    errors_ = errors < 0 ? -1 : ::fcntl(errors, F_DUPFD_CLOEXEC, 3);
+    if (errors >= 0)
+        ::close(errors);
+    if (executable < 0 || errors_ < 0 || ::pipe2(to_game, O_CLOEXEC) != 0 ||
+        ::pipe2(from_game, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot prepare the game's process");
     }
     if (options.nonblocking_input)
@@ -73,8 +80,11 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a child of a threaded process.
     const std::string directory = working_directory.string();
-    char name[] = "thornwallowtrail";
-    char* const argv[] = {name, nullptr};
+    std::vector<std::string> arguments{"thornwallowtrail"};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     const bool drop_privileges = options.unprivileged && ::geteuid() == 0;
     rlimit file_size{};
     if (options.file_size_limit) {
@@ -91,7 +101,8 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
         const int input = ::fcntl(to_game[0], F_DUPFD_CLOEXEC, 3);
         const int output = ::fcntl(from_game[1], F_DUPFD_CLOEXEC, 3);
         if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
-            ::dup2(output, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) {
+            ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors_, STDERR_FILENO) < 0 ||
+            ::chdir(directory.c_str()) != 0) {
             ::_exit(127);
         }
         ::signal(SIGPIPE, SIG_DFL);
@@ -106,7 +117,7 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
                                 ::setuid(kUnprivilegedId) != 0)) {
             ::_exit(127);
         }
-        ::fexecve(executable, argv, environ);
+        ::fexecve(executable, argv.data(), environ);
         ::_exit(127);
     }
     ::close(executable);
@@ -120,6 +131,7 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
 RunningGame::~RunningGame() {
     close_input();
     close_fd(from_game_);
+    close_fd(errors_);
     kill_and_reap();
 }
 
@@ -222,6 +234,14 @@ ProgramRun RunningGame::finish() {
         run.exit_status = WEXITSTATUS(status_);
     if (WIFSIGNALED(status_))
         run.signal = WTERMSIG(status_);
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(errors_, buffer, sizeof buffer, at);
+        if (n <= 0)
+            break;
+        run.errors.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
     return run;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace thornwallowtrail::test {
 
@@ -15,9 +16,12 @@ struct ProgramRun {
     std::string output;  // everything written to standard output
     int exit_status;     // -1 if the program did not exit normally
     int signal = 0;      // the signal that ended it, or 0
+    std::string errors = {};  // everything written to standard error
 };
 
 struct RunOptions {
+    // The command-line arguments after the program's name.
+    std::vector<std::string> arguments;
     // Root ignores permission bits; as root the game then runs as the user
     // nobody, so a read-only folder stops it as it would stop a player. The
     // working directory must be usable by that user (see
@@ -81,6 +85,7 @@ private:
     pid_t pid_ = -1;
     int to_game_ = -1;
     int from_game_ = -1;
+    int errors_ = -1;  // a memory file that is the game's standard error
     std::string output_;
     std::size_t waited_up_to_ = 0;
     std::chrono::steady_clock::time_point deadline_;

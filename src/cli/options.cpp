@@ -1,0 +1,151 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <array>
+#include <charconv>
+#include <vector>
+
+namespace thornwallowtrail {
+
+namespace {
+
+enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory };
+
+constexpr std::array<option, 7> kOptions{{
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"seed", required_argument, nullptr, kSeed},
+    {"transcript", required_argument, nullptr, kTranscript},
+    {"replay", required_argument, nullptr, kReplay},
+    {"save-dir", required_argument, nullptr, kSaveDirectory},
+    {nullptr, 0, nullptr, 0},
+}};
+
+std::string in_quotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// "--s" may be short for two options; getopt_long reports both cases alike.
+UsageError unknown_long_option(std::string_view argument) {
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    int matches = 0;
+    for (const option& o : kOptions) {
+        if (o.name != nullptr && std::string_view(o.name).starts_with(name))
+            ++matches;
+    }
+    if (matches > 1)
+        return {"option " + in_quotes(argument.substr(0, argument.find('='))) + " is ambiguous"};
+    return {"unrecognized option " + in_quotes(argument)};
+}
+
+UsageError bad_option(int unknown, std::string_view argument) {
+    if (!argument.starts_with("--"))
+        return {"invalid option -- " + in_quotes(std::string(1, static_cast<char>(unknown)))};
+    if (unknown == 0)
+        return unknown_long_option(argument);
+    return {"option " + in_quotes(argument.substr(0, argument.find('='))) +
+            " doesn't allow an argument"};
+}
+
+std::optional<std::uint64_t> whole_number(std::string_view text) {
+    std::uint64_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
+    Options options;
+    // getopt keeps its place in globals: start afresh on every call. The
+    // leading ':' tells a missing value from an unknown option; '+' stops at
+    // the first argument that is no option, which is then refused below.
+    optind = 0;
+    opterr = 0;
+    while (true) {
+        const int found = getopt_long(argc, argv, "+:hV", kOptions.data(), nullptr);
+        if (found == -1)
+            break;
+        const std::string_view argument = argv[optind - 1];
+        switch (found) {
+            case 'h':
+                options.help = true;
+                break;
+            case 'V':
+                options.version = true;
+                break;
+            case kSeed:
+                options.seed = whole_number(optarg);
+                if (!options.seed)
+                    return UsageError{"invalid seed " + in_quotes(optarg) +
+                                      ": give a whole number from 0 to 18446744073709551615"};
+                break;
+            case kTranscript:
+                options.transcript = optarg;
+                break;
+            case kReplay:
+                options.replay = optarg;
+                break;
+            case kSaveDirectory:
+                if (*optarg == '\0')
+                    return UsageError{"the save folder's name is empty"};
+                options.save_directory = optarg;
+                break;
+            case ':':
+                return UsageError{"option " + in_quotes(argument.substr(0, argument.find('='))) +
+                                  " requires an argument"};
+            default:
+                return bad_option(optopt, argument);
+        }
+    }
+    if (optind < argc)
+        return UsageError{"unexpected argument " + in_quotes(argv[optind])};
+    if (options.seed && options.replay)
+        return UsageError{
+            "--seed and --replay cannot be used together: a replay plays the seed "
+            "of its transcript"};
+    if (options.transcript && options.transcript->empty())
+        return UsageError{"the transcript file's name is empty"};
+    if (options.replay && options.replay->empty())
+        return UsageError{"the replay file's name is empty"};
+    return options;
+}
+
+std::string help_text() {
+    return R"(Usage: thornwallowtrail [OPTION]...
+A text adventure: your plane has crashed in a dense jungle. Type short
+commands, one line at a time, to explore, collect items, solve puzzles, fight
+your way through a maze and find a way out. "help" lists what you can do,
+"exit" ends the game.
+
+      --seed=N           play the game of seed N (0 to 18446744073709551615):
+                           the same seed and the same typed lines give the
+                           same game; without it a seed is drawn at random
+      --transcript=FILE  append everything shown and typed to FILE, to send
+                           with a bug report
+      --replay=FILE      play the seed and the typed lines of a transcript
+                           (its last run), then go on reading commands
+      --save-dir=DIR     keep saved games in DIR instead of lib/saved_games
+                           under the current folder
+  -h, --help             show this help and exit
+  -V, --version          show the version and exit
+
+Saved games are one JSON file each, at most ten, in lib/saved_games under the
+folder the game was started from (or --save-dir). On a terminal, the commands
+typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
+(by default ~/.local/state/thornwallowtrail/history).
+)";
+}
+
+std::string version_text(std::string_view version) {
+    return "thornwallowtrail " + std::string(version) +
+           "\n"
+           "Copyright (c) 2026 the Thornwallowtrail developers.\n"
+           "MIT licence: free to use, copy, change and share, with no warranty.\n";
+}
+
+}  // namespace thornwallowtrail

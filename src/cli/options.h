@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace thornwallowtrail {
+
+// What the command line asks for.
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> transcript;
+    std::optional<std::string> replay;
+    std::string save_directory = "lib/saved_games/";
+
+    bool operator==(const Options&) const = default;
+};
+
+// A command line that asks for nothing sensible, and why, in one line.
+struct UsageError {
+    std::string message;
+
+    bool operator==(const UsageError&) const = default;
+};
+
+// Reads the arguments after the program's name, the GNU way: long options
+// may be shortened while they stay unambiguous, and take their value as
+// "--seed 7" or "--seed=7".
+std::variant<Options, UsageError> parse_options(int argc, char* const argv[]);
+
+std::string help_text();
+std::string version_text(std::string_view version);
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,60 @@
+#include "transcript/transcript_console.h"
+
+#include "transcript/transcript_format.h"
+
+namespace thornwallowtrail {
+
+TranscriptConsole::TranscriptConsole(Console& player, std::ostream& transcript,
+                                     std::function<void()> on_write_failure)
+    : player_(player), transcript_(transcript), on_write_failure_(std::move(on_write_failure)) {}
+
+void TranscriptConsole::print(std::string_view line) {
+    player_.print(line);
+    write(shown_lines(line));
+}
+
+void TranscriptConsole::print_drawn(std::string_view line) {
+    player_.print_drawn(line);
+    write(shown_lines(line));
+}
+
+void TranscriptConsole::clear() {
+    player_.clear();
+    write(std::string(kClearLine) + "\n");
+}
+
+std::optional<std::string> TranscriptConsole::read_line(Reading reading) {
+    if (!failed_ && !transcript_.flush()) {
+        failed_ = true;
+        on_write_failure_();
+    }
+    std::optional<std::string> line = player_.read_line(reading);
+    if (line)
+        write(typed_line(*line));
+    return line;
+}
+
+void TranscriptConsole::write(const std::string& lines) {
+    if (failed_)
+        return;
+    if (!transcript_.write(lines.data(), static_cast<std::streamsize>(lines.size()))) {
+        failed_ = true;
+        on_write_failure_();
+    }
+}
+
+ReplayConsole::ReplayConsole(Console& player, std::vector<std::string> typed)
+    : player_(player), typed_(typed.begin(), typed.end()) {}
+
+std::optional<std::string> ReplayConsole::read_line(Reading reading) {
+    if (typed_.empty())
+        return player_.read_line(reading);
+    std::string line = std::move(typed_.front());
+    typed_.pop_front();
+    std::string echo = typed_line(line);
+    echo.pop_back();  // the line end
+    player_.print(echo);
+    return line;
+}
+
+}  // namespace thornwallowtrail

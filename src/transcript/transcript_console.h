@@ -1,0 +1,53 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/io.h"
+
+namespace thornwallowtrail {
+
+// Passes everything on to the player's console and writes it to a
+// transcript as it goes. The transcript is flushed before every read, the
+// only place the game waits, so a crash or a closed terminal loses nothing.
+// If it can no longer be written, the game goes on and it is told once.
+class TranscriptConsole : public Console {
+public:
+    TranscriptConsole(Console& player, std::ostream& transcript,
+                      std::function<void()> on_write_failure);
+
+    void print(std::string_view line) override;
+    void print_drawn(std::string_view line) override;
+    std::optional<std::string> read_line(Reading reading) override;
+    void clear() override;
+
+private:
+    void write(const std::string& lines);
+
+    Console& player_;
+    std::ostream& transcript_;
+    std::function<void()> on_write_failure_;
+    bool failed_ = false;
+};
+
+// Answers reads with the lines typed in a recorded run, each shown after
+// "> " as the transcript shows it, then hands reads on to the player's
+// console, so a tester can play on from where the record ends.
+class ReplayConsole : public Console {
+public:
+    ReplayConsole(Console& player, std::vector<std::string> typed);
+
+    void print(std::string_view line) override { player_.print(line); }
+    void print_drawn(std::string_view line) override { player_.print_drawn(line); }
+    std::optional<std::string> read_line(Reading reading) override;
+    void clear() override { player_.clear(); }
+
+private:
+    Console& player_;
+    std::deque<std::string> typed_;
+};
+
+}  // namespace thornwallowtrail

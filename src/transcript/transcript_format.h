@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace thornwallowtrail {
+
+// A transcript is text, one line per line shown or typed, so a player can
+// read it and send it with a bug report, and a tester can replay it:
+//
+//   thornwallowtrail transcript: version 1.0.0, seed 7, started 2026-12-15T07:52:24Z
+//   | a line the game showed
+//   |
+//   > a line the player typed
+//   ----------------------------------------
+//
+// Every line after the header starts with a mark of its kind, so nothing the
+// game shows, however it came about, can pass for a typed line. The dashes
+// stand where the screen was cleared. Runs written to the same file follow
+// one another, each from its own header.
+
+inline constexpr std::string_view kShownMark = "|";
+inline constexpr std::string_view kTypedMark = ">";
+inline constexpr std::string_view kClearLine = "----------------------------------------";
+
+// The header line, with its line end. The time is written in UTC.
+std::string transcript_header(std::string_view version, std::uint64_t seed,
+                              std::chrono::system_clock::time_point started);
+
+// The transcript lines, with their line ends, of a line shown (a line end
+// inside it starts another marked line) and of a line typed.
+std::string shown_lines(std::string_view line);
+std::string typed_line(std::string_view line);
+
+// What a replay needs of one run.
+struct RecordedRun {
+    std::string version;
+    std::uint64_t seed = 0;
+    std::vector<std::string> typed;
+};
+
+// A transcript is larger than any bug report needs long before this; a file
+// that is larger is refused unread.
+inline constexpr std::size_t kMaxTranscriptSize = 64 * 1024 * 1024;
+
+// The last run of a transcript file (a file may hold several, as a transcript
+// is appended to). Throws std::runtime_error saying what is wrong with the
+// text when it is not a transcript.
+RecordedRun read_transcript(std::string_view text);
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,233 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/lines.h"
+#include "support/run_executable.h"
+#include "support/session.h"
+#include "support/walkthrough.h"
+#include "transcript/transcript_format.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+ProgramRun run_with(std::vector<std::string> arguments, const std::string& input,
+                    const fs::path& folder) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    return run_executable(input, folder, options);
+}
+
+std::string text_of(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> everything_in(const fs::path& folder) {
+    return {fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()};
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndStartNothing) {
+    TempDir dir;
+    const ProgramRun help = run_with({"--help"}, "", dir.path());
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_THAT(help.output, StartsWith("Usage: thornwallowtrail [OPTION]...\n"));
+    for (const char* option : {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR",
+                               "--help", "--version", "lib/saved_games"}) {
+        EXPECT_THAT(help.output, HasSubstr(option));
+    }
+    const ProgramRun version = run_with({"--version"}, "", dir.path());
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_THAT(version.output, StartsWith("thornwallowtrail " THORNWALLOWTRAIL_VERSION "\n"));
+    EXPECT_THAT(version.output, HasSubstr("MIT licence"));
+    for (const ProgramRun& run : {help, version}) {
+        EXPECT_EQ(run.errors, "");
+        EXPECT_THAT(run.output, Not(HasSubstr("Press Enter")));
+    }
+    EXPECT_TRUE(everything_in(dir.path()).empty());
+}
+
+// Each wrong command line: one line saying what is wrong, the pointer to the
+// help, status 2, and nothing played or written.
+TEST(CommandLine, AWrongCommandLineIsRefusedBeforeAnythingHappens) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--colour"}, "unrecognized option '--colour'"},
+        {{"-q"}, "invalid option -- 'q'"},
+        {{"--seed"}, "option '--seed' requires an argument"},
+        {{"--seed=twelve", "--transcript=t.txt"},
+         "invalid seed 'twelve': give a whole number from 0 to 18446744073709551615"},
+        {{"--transcript=t.txt", "now"}, "unexpected argument 'now'"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        TempDir dir;
+        const ProgramRun run = run_with(arguments, "\n\nsave game\nx\n", dir.path());
+        EXPECT_EQ(run.exit_status, 2) << message;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "thornwallowtrail: " + message +
+                                  "\nTry 'thornwallowtrail --help' for more information.\n");
+        EXPECT_TRUE(everything_in(dir.path()).empty()) << message;
+    }
+}
+
+const Lines kWalkthrough =
+    concat({to_the_plane, to_the_cave, through_the_maze, to_the_cliff, {""}});
+// A seed whose draws let the walkthrough through: the viper's fight and the
+// woodsman's three laughs come out as the walkthrough expects.
+const std::string kKindSeed = "2333";
+
+TEST(CommandLine, TheSameSeedPlaysTheSameGame) {
+    TempDir first;
+    TempDir second;
+    const ProgramRun one = run_with({"--seed=" + kKindSeed}, text_of(kWalkthrough), first.path());
+    const ProgramRun two = run_with({"--seed", kKindSeed}, text_of(kWalkthrough), second.path());
+    EXPECT_EQ(one.exit_status, 0);
+    EXPECT_EQ(one.output, two.output);
+    EXPECT_THAT(one.output, HasSubstr("A Giant Viper strikes from the shadows!"));
+    EXPECT_THAT(one.output, HasSubstr("BBBBBUUUUHAHAHAHAAHAHA that is hilarious!"));
+    EXPECT_THAT(one.output, HasSubstr("Congrats! Your score is now: 54\n"));
+    // Another seed is another game.
+    const ProgramRun other = run_with({"--seed=2334"}, text_of(kWalkthrough), second.path());
+    EXPECT_NE(other.output, one.output);
+}
+
+// What a transcript shows of a run through a pipe: its shown lines as they
+// are and its typed lines after "> ", without the header and the clears.
+std::string screen_of(const std::string& transcript) {
+    std::istringstream lines(transcript);
+    std::string line;
+    std::getline(lines, line);
+    std::string screen;
+    while (std::getline(lines, line)) {
+        if (line == kClearLine)
+            continue;
+        if (line.starts_with("|"))
+            line.erase(0, line.size() > 1 ? 2 : 1);
+        screen += line + "\n";
+    }
+    return screen;
+}
+
+TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
+    TempDir dir;
+    const std::string input = text_of(kWalkthrough);
+    const ProgramRun played = run_with({"--transcript=bug report.txt"}, input, dir.path());
+    ASSERT_EQ(played.exit_status, 0);
+    const std::string transcript = read_file(dir.path() / "bug report.txt");
+    EXPECT_THAT(transcript,
+                MatchesRegex("thornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
+                             ", seed [0-9]+, started "
+                             "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\n"
+                             "(.|\n)*"));
+    // Every line read is there, in order, marked. A seed of chance may end
+    // the walk early, but not before the maze.
+    const std::vector<std::string> typed = read_transcript(transcript).typed;
+    ASSERT_GT(typed.size(), to_the_plane.size() + to_the_cave.size());
+    ASSERT_LE(typed.size(), kWalkthrough.size());
+    EXPECT_EQ(typed, Lines(kWalkthrough.begin(), kWalkthrough.begin() + typed.size()));
+
+    // The replay, with its input closed, shows what the transcript shows,
+    // and so does its own transcript: the seed drawn the first time is used.
+    fs::remove_all(dir.path() / "lib");
+    const ProgramRun replayed =
+        run_with({"--replay", "bug report.txt", "--transcript=again.txt"}, "", dir.path());
+    EXPECT_EQ(replayed.exit_status, 0);
+    EXPECT_EQ(replayed.errors, "");
+    EXPECT_EQ(replayed.output, screen_of(transcript));
+    const std::string again = read_file(dir.path() / "again.txt");
+    EXPECT_EQ(again.substr(again.find('\n')), transcript.substr(transcript.find('\n')));
+}
+
+TEST(CommandLine, AReplayGoesOnWithWhatIsTyped) {
+    TempDir dir;
+    run_with({"--transcript=t.txt"}, "\n\nclimb tree\n", dir.path());
+    const ProgramRun replayed = run_with({"--replay=t.txt"}, "look plane\nexit\n\n", dir.path());
+    EXPECT_EQ(replayed.exit_status, 0);
+    EXPECT_THAT(replayed.output, HasSubstr("> climb tree\nyou climb the nearest tree"));
+    EXPECT_THAT(replayed.output, EndsWith("Your plane is just out of reach\n"
+                                          "You notice that your co-pilot is still alive in the "
+                                          "plane!\nCongrats! Your score is now: 2\n"
+                                          "Thanks for playing, come back soon!\n"));
+}
+
+// A transcript is for a crash report: what the game printed before it waits
+// for a line is already in the file.
+TEST(CommandLine, TheTranscriptIsWrittenBeforeEachWait) {
+    TempDir dir;
+    RunOptions options;
+    options.arguments = {"--transcript=t.txt", "--seed=1"};
+    RunningGame game(dir.path(), options);
+    game.wait_for("Press Enter to begin...\n");
+    EXPECT_THAT(read_file(dir.path() / "t.txt"), EndsWith("\n| Press Enter to begin...\n"));
+    game.send("\n\nclimb tree\n");
+    game.wait_for("Your plane is just out of reach\n");
+    EXPECT_THAT(read_file(dir.path() / "t.txt"),
+                EndsWith("> climb tree\n| you climb the nearest tree and see your plane smoking in "
+                         "the distance\n| Congrats! Your score is now: 1\n| Your plane is just out "
+                         "of reach\n"));
+    EXPECT_EQ(game.finish().exit_status, 0);
+}
+
+TEST(CommandLine, ATranscriptIsAppendedTo) {
+    TempDir dir;
+    run_with({"--transcript=t.txt", "--seed=5"}, "\n\nexit\n", dir.path());
+    run_with({"--transcript=t.txt", "--seed=6"}, "\n\nlook\n", dir.path());
+    const std::string text = read_file(dir.path() / "t.txt");
+    EXPECT_THAT(text, StartsWith("thornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
+                                 ", seed 5,"));
+    EXPECT_THAT(text, HasSubstr("\nthornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
+                                ", seed 6,"));
+    EXPECT_EQ(read_transcript(text).seed, 6u);
+}
+
+TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    std::ofstream(dir.path() / "notes.txt") << "Dear diary\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--transcript=no/such/t.txt"},
+         "cannot open the transcript 'no/such/t.txt': No such file or directory"},
+        {{"--transcript=folder"}, "cannot open the transcript 'folder': Is a directory"},
+        {{"--replay=missing.txt"}, "cannot read 'missing.txt': No such file or directory"},
+        {{"--replay=folder"}, "cannot read 'folder': Is a directory"},
+        {{"--replay=notes.txt"},
+         "'notes.txt' is not a transcript: it does not start with a transcript header"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ProgramRun run = run_with(arguments, "\n\nexit\n", dir.path());
+        EXPECT_EQ(run.exit_status, 1) << message;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, "thornwallowtrail: " + message + "\n");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "lib"));
+}
+
+TEST(CommandLine, SavedGamesGoWhereTheSaveFolderOptionSays) {
+    TempDir dir;
+    const std::string save_then_list = "\n\nclimb tree\nsave game\nup a tree\nload game\n99\n";
+    const ProgramRun run = run_with({"--save-dir=games/of/mine"}, save_then_list, dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(everything_in(dir.path() / "games" / "of" / "mine"),
+              std::vector<fs::path>{dir.path() / "games" / "of" / "mine" / "up a tree"});
+    EXPECT_FALSE(fs::exists(dir.path() / "lib"));
+    EXPECT_THAT(run.output, HasSubstr("1: up a tree\n"));
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test
