@@ -13,6 +13,8 @@
 #include "saves/record_reader.h"
 #include "targets/saved_game_target.h"
 #include "targets/session_target.h"
+#include "targets/transcript_target.h"
+#include "transcript/transcript_format.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -65,24 +67,33 @@ TEST(FuzzRegressions, EveryKeptInputPassesThroughItsTarget) {
         SCOPED_TRACE(folder);
         replay(kFuzzDir / folder / "saved_game", fuzz::saved_game_target);
         replay(kFuzzDir / folder / "session", session);
+        replay(kFuzzDir / folder / "transcript", fuzz::transcript_target);
     }
 }
 
 // A seed that no longer does what its name says still passes, but leaves the
 // fuzzer starting from less than it seems to.
-TEST(FuzzSeeds, SavedGamesAreAcceptedOrRefusedAsTheirNamesSay) {
-    const std::vector<Input> seeds = inputs_in(kFuzzDir / "corpus" / "saved_game");
-    ASSERT_FALSE(seeds.empty());
+void expect_accepted_or_refused_as_named(const fs::path& folder,
+                                         const std::function<void(std::string_view)>& read) {
+    const std::vector<Input> seeds = inputs_in(folder);
+    ASSERT_FALSE(seeds.empty()) << folder;
     for (const Input& seed : seeds) {
         const std::string name = seed.path.filename().string();
         if (name.starts_with("valid_")) {
-            EXPECT_NO_THROW(read_record(seed.bytes)) << name;
+            EXPECT_NO_THROW(read(seed.bytes)) << name;
         } else if (name.starts_with("refused_")) {
-            EXPECT_THROW(read_record(seed.bytes), std::runtime_error) << name;
+            EXPECT_THROW(read(seed.bytes), std::runtime_error) << name;
         } else {
             ADD_FAILURE() << name << " is named neither valid_ nor refused_";
         }
     }
+}
+
+TEST(FuzzSeeds, SavedGamesAndTranscriptsAreAcceptedOrRefusedAsTheirNamesSay) {
+    expect_accepted_or_refused_as_named(kFuzzDir / "corpus" / "saved_game",
+                                        [](std::string_view bytes) { read_record(bytes); });
+    expect_accepted_or_refused_as_named(kFuzzDir / "corpus" / "transcript",
+                                        [](std::string_view bytes) { read_transcript(bytes); });
 }
 
 // Whether the lines start with these, in this order, with anything between.
