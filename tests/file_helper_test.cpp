@@ -1,12 +1,18 @@
 #include "saves/file_helper.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +72,72 @@ Lines listing(const std::vector<std::string>& names) {
 Lines joined(Lines first, const Lines& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
+}
+
+// What inotify reports on a file or directory: "open", or "create NAME" and
+// "delete NAME" for the entries of a directory.
+class Watch {
+public:
+    Watch(const fs::path& path, std::uint32_t events)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), events) < 0)
+            throw std::runtime_error("cannot watch " + path.string());
+    }
+    ~Watch() { ::close(fd_); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    // What happened since the last call, in order.
+    std::vector<std::string> events() {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                std::string what = event->mask & IN_OPEN     ? "open"
+                                   : event->mask & IN_CREATE ? "create"
+                                   : event->mask & IN_DELETE ? "delete"
+                                                             : "other";
+                if (event->len > 0)
+                    what += " " + std::string(event->name);
+                seen.push_back(what);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+// Lets the process open only `more` (0 or 1) files beyond those it has open,
+// until the end of the scope. Descriptors are handed out lowest first.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(int more) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest_free);
+        rlimit limited = saved_;
+        limited.rlim_cur = static_cast<rlim_t>(lowest_free + more);
+        if (::setrlimit(RLIMIT_NOFILE, &limited) != 0)
+            throw std::runtime_error("cannot limit open files");
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// The undefined-behaviour sanitizer checks the type of an object the first
+// time a virtual function is called on it, through a pipe of its own: under a
+// tight limit on open files that check fails, not the code under test.
+bool type_checks_need_descriptors() {
+    return ::dlsym(RTLD_DEFAULT, "__ubsan_handle_dynamic_type_cache_miss") != nullptr;
 }
 
 class FileHelperTest : public ::testing::Test {
@@ -146,12 +218,13 @@ TEST_F(FileHelperTest, ATakenNameAsksAgainUntilOneIsFree) {
     put("old", "untouched");
     put("sub/nested");
     fs::create_symlink(s.saves / "nowhere", s.saves / "broken link");
-    answer({"", "old", ".", "..", "sub", "broken link", "Old"});
+    // A reserved name is kept for the store's temporary files.
+    answer({"", "old", ".", "..", "sub", "broken link", ".saved-game-1-0.tmp", "Old"});
     store.save_game(*scene);
     const std::string ask = "Enter the name of your game to save:";
     const std::string taken = "That name already exists - please choose another name";
     EXPECT_EQ(s.output(), (Lines{ask, taken, ask, taken, ask, taken, ask, taken, ask, taken, ask,
-                                 taken, ask, "Your game was saved succesfully"}));
+                                 taken, ask, taken, ask, "Your game was saved succesfully"}));
     EXPECT_FALSE(fs::exists(s.saves / "nowhere"));
     EXPECT_EQ(contents(s.saves / "old"), "untouched");
     EXPECT_EQ(contents(s.saves / "Old"), kNewGame);
@@ -230,10 +303,8 @@ TEST_F(FileHelperTest, AReadOnlySaveDirectoryFailsWithoutChangingAnything) {
     EXPECT_THAT(names_in(lib()), ElementsAre("saved_games"));
 }
 
-// The game is written beside the save directory first; when it cannot be
-// moved in (here: the save directory is on another file system), nothing is
-// left anywhere.
-// A save directory on another file system than lib/, as a link to /dev/shm.
+// A save directory on another file system than lib/, as a link to /dev/shm:
+// both ways of writing a game keep to the save directory's file system.
 TEST_F(FileHelperTest, ASaveDirectoryOnAnotherFileSystemTakesGames) {
     const fs::path shm = "/dev/shm";
     if (!fs::is_directory(shm))
@@ -253,19 +324,144 @@ TEST_F(FileHelperTest, ASaveDirectoryOnAnotherFileSystemTakesGames) {
     answer({"new"});
     store.save_game(*scene);
     const Lines output = s.output();
+    std::string through_temporary_error;
+    try {
+        write_through_temporary(s.saves, "fallback", "{}");
+    } catch (const std::runtime_error& e) {
+        through_temporary_error = e.what();
+    }
     const std::vector<std::string> saved = names_in(other);
-
-    // Through a temporary file in lib/, the move across file systems fails
-    // and leaves nothing behind.
-    EXPECT_THROW(write_through_parent(s.saves, "other", "{}"), std::runtime_error);
-    const std::vector<std::string> after_failure = names_in(other);
+    const std::string fallback = contents(other / "fallback");
     fs::remove_all(other);
 
     EXPECT_THAT(output, ElementsAre("Enter the name of your game to save:",
                                     "Your game was saved succesfully"));
-    EXPECT_THAT(saved, ElementsAre("new"));
-    EXPECT_THAT(after_failure, ElementsAre("new"));
+    EXPECT_EQ(through_temporary_error, "");
+    EXPECT_THAT(saved, ElementsAre("fallback", "new"));
+    EXPECT_EQ(fallback, "{}");
     EXPECT_THAT(names_in(lib()), ElementsAre("saved_games"));
+}
+
+// Where the file system has no unnamed files, the game goes to a temporary
+// under a reserved name in the save directory itself, then gets its name; a
+// temporary left by a crash goes first. Nothing is made in lib/.
+TEST_F(FileHelperTest, TheFallbackKeepsItsTemporaryInTheSaveDirectory) {
+    put("kept", "untouched");
+    put(".saved-game-123-0.tmp", "left by a crash");
+    const std::string temporary = ".saved-game-" + std::to_string(::getpid()) + "-0.tmp";
+    Watch in_saves(s.saves, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+    Watch in_lib(lib(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+
+    write_through_temporary(s.saves, "new", kNewGame);
+    EXPECT_THAT(in_saves.events(),
+                ElementsAre("delete .saved-game-123-0.tmp", "create " + temporary, "create new",
+                            "delete " + temporary));
+    EXPECT_EQ(contents(s.saves / "new"), kNewGame);
+
+    // A taken name fails, and the temporary still goes.
+    EXPECT_THROW(write_through_temporary(s.saves, "kept", kNewGame), std::runtime_error);
+    EXPECT_THAT(in_saves.events(), ElementsAre("create " + temporary, "delete " + temporary));
+    EXPECT_EQ(contents(s.saves / "kept"), "untouched");
+
+    EXPECT_THAT(in_lib.events(), IsEmpty());
+    EXPECT_THAT(names_in(s.saves), ElementsAre("kept", "new"));
+}
+
+// Only the temporaries' own names are hidden: other dot files are games
+// like any other.
+TEST_F(FileHelperTest, ReservedNamesAreNeitherListedNorCounted) {
+    for (int i = 1; i <= 6; ++i) put("game" + std::to_string(i));
+    for (const char* name : {".notes", ".saved-game-.tmp", ".saved-game-1.tmp",
+                             ".saved-game-1-x.tmp", "saved-game-1-0.tmp"}) {
+        put(name);
+    }
+    put(".saved-game-1-0.tmp");
+    put(".saved-game-4242-17.tmp");
+    put("sub/.saved-game-7-7.tmp");
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(s.saves)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() && name != ".saved-game-1-0.tmp" &&
+            name != ".saved-game-4242-17.tmp") {
+            expected.push_back(name);
+        }
+    }
+    EXPECT_EQ(expected.size(), 11u);
+
+    store.list_files();
+    EXPECT_EQ(s.output(), listing(expected));
+    EXPECT_EQ(count_entries(s.saves), 12u);
+}
+
+// The tenth entry is still free when a temporary sits beside nine.
+TEST_F(FileHelperTest, AStaleTemporaryDoesNotFillTheStore) {
+    for (int i = 1; i <= 9; ++i) put("game" + std::to_string(i));
+    put(".saved-game-1-0.tmp");
+    answer({"tenth"});
+    store.save_game(*scene);
+    EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
+                                        "Your game was saved succesfully"));
+    EXPECT_EQ(contents(s.saves / "tenth"), kNewGame);
+}
+
+// A new name is reported saved only once its directory is synced. Here the
+// directory cannot even be opened for that, for want of a free descriptor:
+// the game has its name, but the player is not told it is safe.
+TEST_F(FileHelperTest, ASaveWhoseDirectoryCannotBeSyncedTakesTheErrorPath) {
+    if (type_checks_need_descriptors())
+        GTEST_SKIP() << "the sanitizer needs descriptors the limit takes away";
+    make_directory(s.saves);
+    answer({"new"});
+    {
+        OpenFileLimit one_more(1);
+        store.save_game(*scene);
+    }
+    EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
+                                        kSaveProblem + "Too many open files"));
+    EXPECT_EQ(contents(s.saves / "new"), kNewGame);
+}
+
+// The same for a removed game: it is gone, but that is not on disk yet.
+TEST_F(FileHelperTest, ARemovalWhoseDirectoryCannotBeSyncedFails) {
+    if (type_checks_need_descriptors())
+        GTEST_SKIP() << "the sanitizer needs descriptors the limit takes away";
+    put("doomed");
+    std::string error;
+    {
+        OpenFileLimit none(0);
+        try {
+            remove_file(s.saves / "doomed");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error, "Too many open files");
+    EXPECT_FALSE(fs::exists(s.saves / "doomed"));
+}
+
+// The store works for whatever directory it is given, as a player may name
+// one: absolute or relative, with or without a trailing separator, made
+// with its parents by the first save.
+TEST_F(FileHelperTest, AnySpellingOfTheSaveDirectoryWorks) {
+    const fs::path directory = s.root.path() / "a" / "b" / "saves";
+    const fs::path relative = fs::relative(directory, fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    for (const fs::path& spelling : {directory, directory / "", relative, relative / ""}) {
+        SCOPED_TRACE(spelling.string());
+        fs::remove_all(s.root.path() / "a");
+        s.console.forget();
+        FileHelper elsewhere(s.io, spelling);
+        answer({"game", "1", "1", "y"});
+        elsewhere.save_game(*scene);
+        EXPECT_EQ(contents(directory / "game"), kNewGame);
+        EXPECT_NE(elsewhere.load_game(*scene), nullptr);
+        elsewhere.delete_game();
+        EXPECT_EQ(s.output().back(), "Your game was deleted succesfully");
+        EXPECT_THAT(names_in(directory), IsEmpty());
+
+        write_through_temporary(spelling, "fallback", "{}");
+        EXPECT_THAT(names_in(directory), ElementsAre("fallback"));
+    }
 }
 
 TEST_F(FileHelperTest, EndOfInputIsNotSwallowedByTheDialogues) {
@@ -416,6 +612,61 @@ TEST_F(FileHelperTest, AFileThatHoldsNoGameTakesTheLoadErrorPath) {
                                 "Did you enter a valid number?"));
     }
     EXPECT_EQ(*s.state, before);
+}
+
+// Opening a device or a pipe can act on it, so a listed name that is one, or
+// a link to one, is refused before it is opened; a link to a game loads.
+TEST_F(FileHelperTest, APipeOrADeviceIsRefusedWithoutBeingOpened) {
+    const struct {
+        std::string what;
+        fs::path target;
+        bool linked;
+    } cases[] = {
+        {"a pipe", s.saves / "game", false},
+        {"a link to a pipe", s.root.path() / "pipe", true},
+        {"a link to a device", s.root.path() / "device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(s.saves);
+        fs::create_directories(s.saves);
+        if (c.target.filename() == "device") {
+            // The same device as /dev/null, but a node no other program opens.
+            if (::mknod(c.target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                std::cout << "no device node can be made here: case skipped\n";
+                continue;
+            }
+        } else {
+            ASSERT_EQ(::mkfifo(c.target.c_str(), 0666), 0);
+        }
+        if (c.linked)
+            fs::create_symlink(c.target, s.saves / "game");
+        Watch opens(c.target, IN_OPEN);
+        s.console.forget();
+        answer({"1"});
+
+        EXPECT_EQ(store.load_game(*scene), nullptr);
+        EXPECT_THAT(s.output(), ElementsAre("Saved games:", "------------", "1: game",
+                                            "99: Never mind", "Which game do you want to load?",
+                                            kLoadProblem + "not a regular file",
+                                            "Did you enter a valid number?"));
+        EXPECT_THAT(opens.events(), IsEmpty());
+        // The watch does see an open.
+        const int fd = ::open(c.target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_THAT(opens.events(), ElementsAre("open"));
+        fs::remove(c.target);
+    }
+
+    put("sub/game", kInTree);
+    fs::remove(s.saves / "game");
+    fs::create_symlink(s.saves / "sub" / "game", s.saves / "game");
+    s.console.forget();
+    answer({"1"});
+    NextScene loaded = store.load_game(*scene);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->class_name(), "InTree");
 }
 
 TEST_F(FileHelperTest, AGameListedFromASubdirectoryIsLookedForInTheSaveDirectory) {

@@ -265,5 +265,27 @@ TEST_F(SaveFaults, AGameThatCannotBeDeletedAfterTheListingStaysAndTheGameGoesOn)
     }
 }
 
+// A delete is reported done only once the folder that held the game is
+// synced. A folder that still takes changes but cannot be opened for reading
+// lets the game go and then fails that sync: the player is told.
+TEST_F(SaveFaults, ADeleteThatCannotBeMadeDurableTakesTheErrorPath) {
+    keep_two_games();
+    RunningGame game(dir.path(), as_player());
+    const std::string number = number_of_chosen(game, "delete");
+    fs::permissions(saves(), fs::perms::owner_write | fs::perms::owner_exec);
+    game.send(number + "\n");
+    game.wait_for("Are you sure you want to delete: \"chosen\"? (y / n))\n");
+    game.send("y\nlook tree\n");
+    const ProgramRun run = game.finish();
+    restore_rights(dir.path());
+
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.output,
+                EndsWith("(y / n))\n" + kDeleteProblem +
+                         "Permission denied\nDid you type a valid number?\n" + kLookTree));
+    EXPECT_FALSE(fs::exists(saves() / "chosen"));
+    EXPECT_EQ(contents(saves() / "other"), kKeptGame);
+}
+
 }  // namespace
 }  // namespace thornwallowtrail::test

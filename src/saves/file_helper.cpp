@@ -75,7 +75,9 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
     make_directory(saved_games_location_);
     if (count_entries(saved_games_location_) >= kMaxGames)
         return SaveOutcome::store_full;
-    if (is_taken(saved_games_location_ / name))
+    // A reserved name is the store's own: a game under it would be hidden and
+    // removed by a later save.
+    if (is_reserved_name(name) || is_taken(saved_games_location_ / name))
         return SaveOutcome::name_taken;
     scene.current_state().set_current_class(scene.class_name());
     write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));

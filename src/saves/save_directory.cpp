@@ -53,28 +53,30 @@ private:
 class TemporaryFile {
 public:
     explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
-    ~TemporaryFile() { ::unlink(path_.c_str()); }
+    ~TemporaryFile() { remove(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     const fs::path& path() const { return path_; }
+    // A name left behind is hidden and goes with the next save.
+    void remove() { ::unlink(path_.c_str()); }
 
 private:
     fs::path path_;
 };
 
-// "lib/saved_games/" and "lib/saved_games" alike give "lib".
-fs::path parent_of(const fs::path& directory) {
-    fs::path parent =
-        (directory.has_filename() ? directory : directory.parent_path()).parent_path();
-    return parent.empty() ? fs::path(".") : parent;
+constexpr std::string_view kReservedPrefix = ".saved-game-";
+constexpr std::string_view kReservedSuffix = ".tmp";
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Created with O_EXCL under a fresh name, with the usual permissions of a new
-// file (mkstemp would make it readable by its owner alone).
-int create_temporary(const fs::path& parent, fs::path& path) {
+// Created with O_EXCL under a fresh reserved name, with the usual permissions
+// of a new file (mkstemp would make it readable by its owner alone).
+int create_temporary(const fs::path& directory, fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = parent / (".saved-game-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(attempt) + ".tmp");
+        path = directory / (std::string(kReservedPrefix) + std::to_string(::getpid()) + "-" +
+                            std::to_string(attempt) + std::string(kReservedSuffix));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -95,6 +97,34 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+// What a crash between creating and removing a temporary left behind. A
+// reserved file that cannot be removed stays hidden and harmless.
+void remove_stale_temporaries(const fs::path& directory) {
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        if (is_reserved_name(it->path().filename().string()))
+            ::unlink(it->path().c_str());
+    }
+}
+
+// A new or removed name is on disk only once its directory is; until then a
+// power cut can undo it. A file system that cannot sync a directory says so
+// with EINVAL, and there is nothing more to do.
+void sync_directory(const fs::path& directory) {
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        fail_with_errno();
+    if (::fsync(folder.get()) != 0 && errno != EINVAL)
+        fail_with_errno();
+    folder.close();
+}
+
+// The directory a path names its file in: "game" is in ".".
+fs::path directory_of(const fs::path& path) {
+    fs::path directory = path.parent_path();
+    return directory.empty() ? fs::path(".") : directory;
+}
+
 // Never replaces: link() fails if the name is taken. File systems without
 // hard links get the same guarantee from renameat2.
 void move_into_place(const fs::path& from, const fs::path& to) {
@@ -110,6 +140,16 @@ void move_into_place(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+bool is_reserved_name(std::string_view name) {
+    if (!name.starts_with(kReservedPrefix) || !name.ends_with(kReservedSuffix))
+        return false;
+    name.remove_prefix(kReservedPrefix.size());
+    name.remove_suffix(kReservedSuffix.size());
+    const std::size_t dash = name.find('-');
+    return dash != std::string_view::npos && all_digits(name.substr(0, dash)) &&
+           all_digits(name.substr(dash + 1));
+}
+
 std::vector<std::string> walk_file_names(const fs::path& directory) {
     std::vector<std::string> names;
     std::vector<fs::path> pending{directory};
@@ -120,8 +160,10 @@ std::vector<std::string> walk_file_names(const fs::path& directory) {
         std::error_code ec;
         for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code ignored;
+            std::string name = it->path().filename().string();
             if (!it->is_directory(ignored)) {
-                names.push_back(it->path().filename().string());
+                if (!is_reserved_name(name))
+                    names.push_back(std::move(name));
             } else if (!it->is_symlink(ignored)) {
                 subdirectories.push_back(it->path());
             }
@@ -143,7 +185,8 @@ std::size_t count_entries(const fs::path& directory) {
     std::size_t count = 0;
     std::error_code ec;
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        ++count;
+        if (!is_reserved_name(it->path().filename().string()))
+            ++count;
     }
     if (ec)
         fail(ec);
@@ -160,10 +203,11 @@ bool is_taken(const fs::path& path) {
     return true;
 }
 
-void write_through_parent(const fs::path& directory, const std::string& name,
-                          std::string_view text) {
+void write_through_temporary(const fs::path& directory, const std::string& name,
+                             std::string_view text) {
+    remove_stale_temporaries(directory);
     fs::path temporary_path;
-    Descriptor file(create_temporary(parent_of(directory), temporary_path));
+    Descriptor file(create_temporary(directory, temporary_path));
     if (file.get() < 0)
         fail_with_errno();
     TemporaryFile temporary(temporary_path);
@@ -174,6 +218,10 @@ void write_through_parent(const fs::path& directory, const std::string& name,
         fail_with_errno();
     file.close();
     move_into_place(temporary.path(), directory / name);
+    // Gone before the directory is synced, so a crash after the save leaves
+    // no second name behind.
+    temporary.remove();
+    sync_directory(directory);
 }
 
 void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
@@ -187,7 +235,7 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
             ::close(fd);
         else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail_with_errno();
-        write_through_parent(directory, name, text);
+        write_through_temporary(directory, name, text);
         return;
     }
     Descriptor file(fd);
@@ -199,15 +247,23 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
         0) {
         fail_with_errno();
     }
+    sync_directory(directory);
     file.close();
 }
 
 std::string read_saved_file(const fs::path& path) {
-    // O_NONBLOCK: opening a pipe must not wait for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        fail_with_errno();
+    // A directory opens without effect and is refused below, as before.
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        fail("not a regular file");
+    // The name may have been given to a pipe or a device since: O_NONBLOCK,
+    // so that opening a pipe does not wait for a writer, and the kind is
+    // checked again on what was opened.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
         fail_with_errno();
-    struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         fail_with_errno();
     if (S_ISDIR(info.st_mode))
@@ -238,6 +294,7 @@ void remove_file(const fs::path& path) {
     // unlink() never removes a directory, even an empty one.
     if (::unlink(path.c_str()) != 0)
         fail_with_errno();
+    sync_directory(directory_of(path));
 }
 
 }  // namespace thornwallowtrail

@@ -11,16 +11,22 @@ namespace thornwallowtrail {
 // The file work of the saved-game store. Every function throws
 // std::runtime_error with a short plain description when it fails.
 
+// Whether the name is one the store keeps for its own temporary files,
+// ".saved-game-<digits>-<digits>.tmp". Such a file is never listed nor
+// counted, and one left behind by a crash is removed by a later save.
+bool is_reserved_name(std::string_view name);
+
 // Bare file names below the directory, walked top-down: the directory's own
 // files in the order the file system lists them, then each subdirectory in
-// turn. Directories are not listed and links to them are not followed; what
-// cannot be read is passed over, so a missing directory lists nothing.
+// turn. Directories and reserved names are not listed and links to
+// directories are not followed; what cannot be read is passed over, so a
+// missing directory lists nothing.
 std::vector<std::string> walk_file_names(const std::filesystem::path& directory);
 
 // Creates the directory and any missing parent.
 void make_directory(const std::filesystem::path& directory);
 
-// The entries directly in the directory, of any kind.
+// The entries directly in the directory, of any kind, but reserved names.
 std::size_t count_entries(const std::filesystem::path& directory);
 
 // Whether anything is at the path: a file, a directory, even a broken link.
@@ -30,23 +36,26 @@ bool is_taken(const std::filesystem::path& path);
 // the directory never holds a partial file and an existing file is never
 // replaced. The text goes to an unnamed file in the directory that is linked
 // into place; where the file system has no unnamed files, through
-// write_through_parent.
+// write_through_temporary. Returns once the new name is on disk.
 void write_new_file(const std::filesystem::path& directory, const std::string& name,
                     std::string_view text);
 
-// The same through a temporary file in the directory's parent, moved into
-// place whole; the temporary is removed on every failure.
-void write_through_parent(const std::filesystem::path& directory, const std::string& name,
-                          std::string_view text);
+// The same through a temporary file under a reserved name in the directory
+// itself, so that the move never crosses file systems. Reserved files already
+// there are removed first; the temporary is removed on every way out.
+void write_through_temporary(const std::filesystem::path& directory, const std::string& name,
+                             std::string_view text);
 
 // A saved game is a few hundred bytes; anything much larger is not one, and
 // is not read into memory.
 inline constexpr std::size_t kMaxSavedGameSize = 1024 * 1024;
 
-// The whole content of a regular file of at most kMaxSavedGameSize bytes.
+// The whole content of a regular file of at most kMaxSavedGameSize bytes,
+// following links. Anything else but a directory is refused before it is
+// opened: opening a device or a pipe can act on it.
 std::string read_saved_file(const std::filesystem::path& path);
 
-// Removes a file or a link, never a directory.
+// Removes a file or a link, never a directory; returns once that is on disk.
 void remove_file(const std::filesystem::path& path);
 
 }  // namespace thornwallowtrail
