@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/pictures.h"
+#include "shell/record_limits.h"
 
 namespace thornwallowtrail {
 
@@ -26,7 +27,7 @@ Player::Player(Io& io, std::int64_t life, int weapon_power, int weapon_accuracy,
       io_(io) {}
 
 void Player::wound(std::int64_t damage) {
-    life -= damage;
+    life = add_within(life, -damage);
     if (damage > 0)
         io_.say("You life is now: " + std::to_string(life));
 }

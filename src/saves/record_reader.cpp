@@ -2,21 +2,18 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "saves/restorable_scenes.h"
 #include "saves/saved_game_format.h"
+#include "shell/record_limits.h"
 
 namespace thornwallowtrail {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // The library's message without its prefix, position and echo of the input:
 // "... while parsing value - unexpected end of input; expected ..." gives
@@ -81,7 +78,7 @@ OrderedMap<FlagValue> flags(std::string_view key, const Json& value) {
     OrderedMap<FlagValue> map;
     for (const auto& [name, flag] : object_member(key, value).items()) {
         if (name == "giant_humour") {
-            map.set(name, whole_number(entry(key, name), flag, 0, kInt32Max));
+            map.set(name, whole_number(entry(key, name), flag, kGiantHumourMin, kRecordNumberMax));
         } else {
             map.set(name, truth_value(entry(key, name), flag));
         }
@@ -103,11 +100,11 @@ std::string scene_name(std::string_view key, const Json& value) {
 
 void read_member(GameState& state, const std::string& key, const Json& value) {
     if (key == "score") {
-        state.score = whole_number(member(key), value, kInt32Min, kInt32Max);
+        state.score = whole_number(member(key), value, kRecordNumberMin, kRecordNumberMax);
     } else if (key == "score_elements") {
         state.score_elements = truth_map(key, value);
     } else if (key == "life") {
-        state.life = whole_number(member(key), value, kInt32Min, kInt32Max);
+        state.life = whole_number(member(key), value, kRecordNumberMin, kRecordNumberMax);
     } else if (key == "items") {
         state.items = truth_map(key, value);
     } else if (key == "game_status") {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "shell/record_limits.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -74,7 +76,7 @@ std::int64_t BaseScene::number(std::string_view flag) const {
 }
 
 void BaseScene::damage(std::int64_t amount) {
-    state_->life -= amount;
+    state_->life = add_within(state_->life, -amount);
     if (state_->life <= 0)
         dead = true;
 }
@@ -83,7 +85,7 @@ void BaseScene::inc_score(std::int64_t amount, std::string_view keyword) {
     const bool* awarded = state_->score_elements.find(keyword);
     if (awarded != nullptr && *awarded)
         return;
-    state_->score += amount;
+    state_->score = add_within(state_->score, amount);
     say("Congrats! Your score is now: " + std::to_string(state_->score));
     state_->score_elements.set(keyword, true);
 }

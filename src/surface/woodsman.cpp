@@ -1,9 +1,9 @@
 #include "surface/woodsman.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
+#include "shell/record_limits.h"
 #include "surface/forest.h"
 #include "surface/pictures.h"
 
@@ -132,7 +132,7 @@ NextScene Ogre::apply_action(const std::string& command) {
 }
 
 void Ogre::adjust_humour(std::int64_t amount) {
-    set_game_status("giant_humour", std::max<std::int64_t>(number("giant_humour") + amount, 0));
+    set_game_status("giant_humour", add_within(number("giant_humour"), amount, kGiantHumourMin));
 }
 
 bool Ogre::calc_humour() {
