@@ -9,7 +9,8 @@
 namespace thornwallowtrail {
 
 // The file work of the saved-game store. Every function throws
-// std::runtime_error with a short plain description when it fails.
+// std::runtime_error with a short plain description when it fails. Each
+// platform implements these in its front end's folder; the build picks one.
 
 // Whether the name is one the store keeps for its own temporary files,
 // ".saved-game-<digits>-<digits>.tmp". Such a file is never listed nor
