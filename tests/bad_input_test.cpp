@@ -115,9 +115,9 @@ TEST(BadInput, EndOfInputInEveryDialogueEndsTheRunQuietly) {
     }
 }
 
-// A line is a line whatever its bytes: it is matched whole against the
+// A line is a line whatever its bytes: it is matched (up to its first MiB) against the
 // scene's commands, and the game goes on to the next one.
-TEST(BadInput, HugeNulAndNonUtf8LinesAreMatchedWholeAndTheGameGoesOn) {
+TEST(BadInput, HugeNulAndNonUtf8LinesAreMatchedAndTheGameGoesOn) {
     const std::string cannot = "You cant do that\n";
     const std::string floor_hint =
         "You cant see anything from down here, if only you could get a better view...\n";
@@ -132,7 +132,9 @@ TEST(BadInput, HugeNulAndNonUtf8LinesAreMatchedWholeAndTheGameGoesOn) {
         std::string answer;  // to the line and then to "hint"
     } cases[] = {
         {"10 MB", ten_megabytes, cannot + floor_hint},
-        {"10 MB ending in a command", ten_megabytes + " climb", climbed},
+        // A line is cut after its first MiB: a command past that is dropped.
+        {"10 MB ending in a command", ten_megabytes + " climb", cannot + floor_hint},
+        {"10 MB after a command", "climb " + ten_megabytes, climbed},
         {"NUL after a command", std::string("look tree\0x", 11), cannot + floor_hint},
         {"NUL before a command", std::string("\0climb", 6), climbed},
         {"only NUL", std::string(3, '\0'), cannot + floor_hint},

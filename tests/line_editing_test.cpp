@@ -1,3 +1,4 @@
+// Linux only: drives the executable through a pseudo-terminal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,6 +27,9 @@ public:
             if (chdir(folder.c_str()) != 0)
                 _exit(127);
             setenv("TERM", "xterm", 1);  // libedit needs to know the keys
+            // The command history goes to the test's folder, never the user's.
+            setenv("HOME", folder.c_str(), 1);
+            setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
             execl(THORNWALLOWTRAIL_EXECUTABLE, "thornwallowtrail", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -128,6 +132,27 @@ TEST(LineEditing, RecallsAndEditsCommandsButNotDialogueAnswers) {
         << player.screen();
 
     // Ctrl-D on an empty line ends the game quietly.
+    player.type("\x04");
+    EXPECT_EQ(player.exit_status(), 0);
+}
+
+// Bytes that are no character of the locale are kept, not dropped: the name
+// is saved as typed.
+TEST(LineEditing, KeepsTypedBytesThatAreNotUtf8) {
+    TempDir folder;
+    TerminalPlayer player(folder.path());
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(player.shows("Press Enter to begin..."));
+    player.type("\r");
+    ASSERT_TRUE(player.shows("Press Enter..."));
+    player.type("\r");
+    ASSERT_TRUE(player.shows("Thick jungle is all around"));
+    player.type("save game\r");
+    ASSERT_TRUE(player.shows("Enter the name of your game to save:"));
+    player.type("a\xff\xc3(b\xc3\xa9\r");
+    ASSERT_TRUE(player.shows("Your game was saved succesfully")) << player.screen();
+    EXPECT_TRUE(
+        std::filesystem::exists(folder.path() / "lib" / "saved_games" / "a\xff\xc3(b\xc3\xa9"));
     player.type("\x04");
     EXPECT_EQ(player.exit_status(), 0);
 }

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -6,6 +7,12 @@
 
 int main(int argc, char* argv[]) {
     using namespace thornwallowtrail;
-    return run_program(
-        argc, argv, [] { return std::make_unique<TerminalConsole>(); }, std::cout, std::cerr);
+    try {
+        return run_program(
+            argc, argv, [] { return std::make_unique<TerminalConsole>(); }, std::cout, std::cerr);
+    } catch (const OutputFailed& failure) {
+        std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
+                  << "\n";
+        return 1;
+    }
 }

@@ -1,18 +1,25 @@
 #include "app/terminal.h"
 
-#include <histedit.h>
+#include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "app/line_editor.h"
+#include "shell/line_wrap.h"
 
 namespace thornwallowtrail {
 
 namespace {
 
 constexpr std::size_t kOutputChunk = 64 * 1024;
+constexpr std::size_t kFallbackRows = 24;
 
 void write_all(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -26,45 +33,69 @@ void write_all(std::string_view bytes) {
             continue;
         }
         if (written <= 0)
-            return;  // nobody is reading any more; drop it
+            throw OutputFailed{written < 0 ? errno : EIO};
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-// The game has no prompt.
-const char* no_prompt(EditLine*) {
-    return "";
+// The environment's locale, so that what is typed is read as the terminal
+// sends it; the plain C locale, or none, would take every byte above 127
+// for a stray, so UTF-8 stands in for it.
+void choose_locale() {
+    const char* chosen = std::setlocale(LC_CTYPE, "");
+    if (chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+int terminal_columns(char32_t character) {
+    const int columns = ::wcwidth(static_cast<wchar_t>(character));
+    return columns < 0 ? 1 : columns;
 }
 
 }  // namespace
 
 TerminalConsole::TerminalConsole() : output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
-    if (!output_is_terminal_ || isatty(STDIN_FILENO) != 1)
+    if (!output_is_terminal_)
         return;
-    // Multibyte characters are edited as UTF-8, whatever the environment says.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    editor_ = el_init("thornwallowtrail", stdin, stdout, stderr);
-    history_ = ::history_init();
-    if (editor_ == nullptr || history_ == nullptr)
+    choose_locale();
+    read_terminal_size();
+    if (isatty(STDIN_FILENO) != 1)
         return;
-    HistEvent event;
-    ::history(history_, &event, H_SETSIZE, 1000);
-    ::history(history_, &event, H_SETUNIQUE, 1);  // a repeated command is kept once
-    el_set(editor_, EL_EDITOR, "emacs");
-    el_set(editor_, EL_PROMPT, no_prompt);
-    el_set(editor_, EL_HIST, ::history, history_);
-    el_set(editor_, EL_SIGNAL, 1);  // Ctrl-C restores the terminal and ends the program
+    editor_ = std::make_unique<LineEditor>();
+    if (!editor_->ready())
+        editor_.reset();
 }
 
 TerminalConsole::~TerminalConsole() {
-    flush();
-    if (editor_ != nullptr)
-        el_end(editor_);
-    if (history_ != nullptr)
-        ::history_end(history_);
+    try {
+        flush();
+    } catch (const OutputFailed&) {
+        // Already reported when the game ended; nothing more can be done.
+    }
+}
+
+void TerminalConsole::read_terminal_size() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return;
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
 }
 
 void TerminalConsole::print(std::string_view line) {
+    if (output_is_terminal_ && columns_ > 0) {
+        // Wide characters are counted as such only where the locale knows them.
+        const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+        output_.append(wrap_line(line, columns_, utf8 ? terminal_columns : one_column));
+    } else {
+        output_.append(line);
+    }
+    output_.push_back('\n');
+    if (output_.size() >= kOutputChunk)
+        flush();
+}
+
+void TerminalConsole::print_drawn(std::string_view line) {
     output_.append(line);
     output_.push_back('\n');
     if (output_.size() >= kOutputChunk)
@@ -72,63 +103,73 @@ void TerminalConsole::print(std::string_view line) {
 }
 
 void TerminalConsole::clear() {
-    // Home and erase the screen; the scrollback stays so a player can look
-    // back at a clue. A pipe or a file gets nothing.
-    if (output_is_terminal_)
-        output_.append("\x1b[H\x1b[2J");
-}
-
-void TerminalConsole::remember_command(const std::string& line) {
-    if (editor_ == nullptr || history_ == nullptr || line.empty())
+    // A screenful of line ends scrolls everything shown into the scrollback,
+    // on every terminal, so a player can look back at a clue; then home the
+    // cursor on the empty screen. A pipe or a file gets nothing.
+    if (!output_is_terminal_)
         return;
-    HistEvent event;
-    ::history(history_, &event, H_ENTER, line.c_str());
+    output_.append(rows_ > 0 ? rows_ : kFallbackRows, '\n');
+    output_.append("\x1b[H");
 }
 
 void TerminalConsole::flush() {
-    write_all(output_);
+    if (output_failed_ || output_.empty())
+        return;
+    try {
+        write_all(output_);
+    } catch (const OutputFailed&) {
+        output_failed_ = true;  // written once, reported once
+        output_.clear();
+        throw;
+    }
     output_.clear();
 }
 
 std::optional<std::string> TerminalConsole::read_line(Reading reading) {
-    if (editor_ == nullptr || history_ == nullptr)
-        return read_piped_line();
-    std::optional<std::string> line = read_edited_line();
-    if (line && reading == Reading::command)
-        remember_command(*line);
+    std::optional<std::string> line;
+    if (editor_) {
+        flush();
+        line = editor_->read(reading);
+    } else {
+        line = read_piped_line();
+    }
+    if (!line) {
+        // The game ends at once: what it printed last must be out first.
+        flush();
+        return std::nullopt;
+    }
+    // The terminal may have been resized while the player typed.
+    if (output_is_terminal_)
+        read_terminal_size();
     return line;
 }
 
-std::optional<std::string> TerminalConsole::read_edited_line() {
-    flush();
-    int count = 0;
-    const char* line = el_gets(editor_, &count);
-    if (line == nullptr || count <= 0)
-        return std::nullopt;  // Ctrl-D on an empty line
-    std::string text(line, static_cast<std::size_t>(count));
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
+std::string TerminalConsole::take_line(std::size_t end, std::size_t next, bool line_ended) {
+    const std::size_t size = end - input_start_;
+    std::string line = input_.substr(input_start_, std::min(size, kMaxLine));
+    if (line_ended && !line_cut_ && size <= kMaxLine && !line.empty() && line.back() == '\r')
+        line.pop_back();  // CR LF
+    input_start_ = scanned_to_ = next;
+    line_cut_ = false;
+    return line;
 }
 
 std::optional<std::string> TerminalConsole::read_piped_line() {
     while (true) {
         std::size_t end = input_.find('\n', scanned_to_);
-        if (end != std::string::npos) {
-            std::string line = input_.substr(input_start_, end - input_start_);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();  // CR LF
-            input_start_ = scanned_to_ = end + 1;
-            return line;
-        }
+        if (end != std::string::npos)
+            return take_line(end, end + 1, true);
         scanned_to_ = input_.size();
         if (input_ended_) {
             if (input_start_ == input_.size())
                 return std::nullopt;
             // A last line without a line end is taken as it is.
-            std::string line = input_.substr(input_start_);
-            input_start_ = scanned_to_ = input_.size();
-            return line;
+            return take_line(input_.size(), input_.size(), false);
+        }
+        if (input_.size() - input_start_ > kMaxLine) {
+            input_.resize(input_start_ + kMaxLine);
+            scanned_to_ = input_.size();
+            dropping_ = line_cut_ = true;
         }
         // No whole line is waiting: the read may block, so everything
         // printed so far must be out first.
@@ -148,9 +189,17 @@ std::optional<std::string> TerminalConsole::read_piped_line() {
         }
         if (got <= 0) {
             input_ended_ = true;
-        } else {
-            input_.append(chunk, static_cast<std::size_t>(got));
+            continue;
         }
+        std::string_view fresh(chunk, static_cast<std::size_t>(got));
+        if (dropping_) {
+            const std::size_t line_end = fresh.find('\n');
+            if (line_end == std::string_view::npos)
+                continue;
+            fresh.remove_prefix(line_end);
+            dropping_ = false;
+        }
+        input_.append(fresh);
     }
 }
 

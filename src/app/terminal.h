@@ -1,45 +1,65 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "shell/io.h"
 
-struct editline;
-struct history;
-
 namespace thornwallowtrail {
+
+class LineEditor;
+
+// Thrown when standard output cannot be written (a full disk, a closed
+// file), so the game does not play on blind; main reports it. Like
+// EndOfInput it is no std::exception, so no dialogue can swallow it.
+struct OutputFailed {
+    int error;  // the errno of the failed write
+};
 
 // Standard input and output. Output is buffered and written only before a
 // read that would block (or when the buffer is large), so a program that
 // sends a line and waits sees every answer before the game waits, while a
-// long script costs no write per turn. When both sides are a terminal,
-// lines are read through libedit: the line can be edited and earlier
-// commands recalled.
+// long script costs no write per turn.
+//
+// When the output is a terminal, prose is wrapped at the last blank that
+// fits its width (pictures never are), and a clear scrolls the screen into
+// the scrollback. When both sides are a terminal, lines are read through a
+// LineEditor: edited, prompted for and recalled. Through pipes every byte
+// is passed as it is.
 class TerminalConsole : public Console {
 public:
+    // The longest line taken from a pipe or a file; the rest of a longer
+    // line, up to its line end, is dropped, so no input can use up memory.
+    static constexpr std::size_t kMaxLine = 1024 * 1024;
+
     TerminalConsole();
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
     void print(std::string_view line) override;
+    void print_drawn(std::string_view line) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
 
 private:
     void flush();
-    void remember_command(const std::string& line);
-    std::optional<std::string> read_edited_line();
+    void read_terminal_size();
     std::optional<std::string> read_piped_line();
+    std::string take_line(std::size_t end, std::size_t next, bool line_ended);
 
     bool output_is_terminal_;
+    std::size_t columns_ = 0;  // of the output terminal; 0: unknown
+    std::size_t rows_ = 0;
     std::string output_;
+    bool output_failed_ = false;
     std::string input_;
     std::size_t input_start_ = 0;  // input_ before this has been handed out
     std::size_t scanned_to_ = 0;   // no line end in input_ before this
     bool input_ended_ = false;
-    ::editline* editor_ = nullptr;  // only when both sides are a terminal
-    ::history* history_ = nullptr;
+    bool dropping_ = false;               // past the limit of a line, up to its end
+    bool line_cut_ = false;               // the line in input_ was cut at the limit
+    std::unique_ptr<LineEditor> editor_;  // only when both sides are a terminal
 };
 
 }  // namespace thornwallowtrail

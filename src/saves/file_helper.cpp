@@ -11,6 +11,7 @@
 #include "saves/restorable_scenes.h"
 #include "saves/save_directory.h"
 #include "saves/saved_game_format.h"
+#include "shell/printable.h"
 
 namespace thornwallowtrail {
 
@@ -125,7 +126,7 @@ NextScene FileHelper::load_game(BaseScene&) {
             fail("no scene a game can resume in is named '" + class_name + "'");
         return scene;
     } catch (const std::exception& e) {
-        io_.say(std::string("Error trying to load your game, sorry! Error is: ") + e.what());
+        io_.say("Error trying to load your game, sorry! Error is: " + printable(e.what()));
         io_.say("Did you enter a valid number?");
         return nullptr;
     }
@@ -139,14 +140,14 @@ void FileHelper::delete_game() {
         if (number == kNeverMind)
             return;
         const std::string& name = listed_name(files, number);
-        io_.say("Are you sure you want to delete: \"" + name + "\"? (y / n))");
+        io_.say("Are you sure you want to delete: \"" + printable(name) + "\"? (y / n))");
         const std::string answer = io_.read_line();
         if (answer != "y" && answer != "Y")
             return;
         remove_file(saved_games_location_ / name);
         io_.say("Your game was deleted succesfully");
     } catch (const std::exception& e) {
-        io_.say(std::string("Error trying to delete your game, sorry! Error is: ") + e.what());
+        io_.say("Error trying to delete your game, sorry! Error is: " + printable(e.what()));
         io_.say("Did you type a valid number?");
     }
 }
@@ -155,7 +156,7 @@ std::map<int, std::string> FileHelper::list_files() {
     std::map<int, std::string> files;
     int number = 1;
     for (std::string& name : walk_file_names(saved_games_location_)) {
-        io_.say(std::to_string(number) + ": " + name);
+        io_.say(std::to_string(number) + ": " + printable(name));
         files.emplace(number++, std::move(name));
     }
     io_.say("99: Never mind");

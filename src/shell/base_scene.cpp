@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "shell/printable.h"
 #include "shell/record_limits.h"
 
 namespace thornwallowtrail {
@@ -105,7 +106,7 @@ void BaseScene::print_inventory(const OrderedMap<bool>& items) {
     say("You are carrying the following:");
     for (const auto& [name, carried] : items) {
         if (carried)
-            say(name);
+            say(printable(name));  // a loaded record may name anything
     }
     if (items.empty()) {
         say("Zippy zap, nada, nothing, zuco, nil, zero... You really wish you were carrying "

@@ -1,0 +1,307 @@
+#include "app/line_editor.h"
+
+#include <histedit.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+
+namespace thornwallowtrail {
+
+namespace {
+
+// A byte that is no character of the locale is edited as one of these lone
+// surrogates, which no decoder yields, so it comes back as the same byte.
+// libedit shows it as \U+DCxx.
+constexpr wchar_t kByteEscape = 0xdc00;
+
+bool is_escaped_byte(wchar_t character) {
+    return character >= kByteEscape && character <= kByteEscape + 0xff;
+}
+
+std::string encode(const wchar_t* begin, const wchar_t* end) {
+    std::string bytes;
+    std::mbstate_t state{};
+    char buffer[MB_LEN_MAX];
+    for (const wchar_t* c = begin; c != end; ++c) {
+        if (is_escaped_byte(*c)) {
+            bytes.push_back(static_cast<char>(*c - kByteEscape));
+            continue;
+        }
+        const std::size_t size = std::wcrtomb(buffer, *c, &state);
+        if (size == static_cast<std::size_t>(-1)) {
+            state = {};  // only libedit's own keys could bring one; none does
+            continue;
+        }
+        bytes.append(buffer, size);
+    }
+    return bytes;
+}
+
+std::wstring decode(std::string_view bytes) {
+    std::wstring text;
+    std::mbstate_t state{};
+    while (!bytes.empty()) {
+        wchar_t character = 0;
+        std::size_t size = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+        if (size == static_cast<std::size_t>(-1) || size == static_cast<std::size_t>(-2) ||
+            is_escaped_byte(character)) {
+            state = {};
+            character = kByteEscape + static_cast<unsigned char>(bytes[0]);
+            size = 1;
+        }
+        text.push_back(character);
+        bytes.remove_prefix(size == 0 ? 1 : size);
+    }
+    return text;
+}
+
+// The columns libedit gives a character of the line.
+int shown_columns(wchar_t character) {
+    if (character < 0x20 || character == 0x7f)
+        return 2;  // ^X
+    const int columns = ::wcwidth(character);
+    if (columns >= 0)
+        return columns;
+    return character > 0xffff ? 8 : 7;  // \U+XXXX
+}
+
+const char* prompt_for(Reading reading) {
+    switch (reading) {
+        case Reading::command:
+            return "> ";
+        case Reading::answer:
+            return "";
+        case Reading::leaving:
+            return "(Press Enter to leave) ";
+    }
+    return "";
+}
+
+void write_out(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // the terminal is gone; the read will tell
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+LineEditor::LineEditor() : kept_(CommandHistory::default_file()) {
+    sigemptyset(&taken_);
+    // A signal ignored by whoever started the game stays ignored.
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaddset(&taken_, signal);
+    }
+    signals_ = ::signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK);
+    editor_ = el_init("thornwallowtrail", stdin, stdout, stderr);
+    history_ = ::history_winit();
+    if (signals_ < 0 || !ready())
+        return;
+    HistEventW event;
+    ::history_w(history_, &event, H_SETSIZE, static_cast<int>(CommandHistory::kMaxCommands));
+    ::history_w(history_, &event, H_SETUNIQUE, 1);  // a repeated command is kept once
+    for (const std::string& command : kept_.commands()) recall(command);
+    el_set(editor_, EL_EDITOR, "emacs");
+    el_set(editor_, EL_CLIENTDATA, this);
+    el_set(editor_, EL_PROMPT, &LineEditor::prompt);
+    el_set(editor_, EL_GETCFN, &LineEditor::read_character);
+    el_wset(editor_, EL_HIST, ::history_w, history_);
+}
+
+LineEditor::~LineEditor() {
+    kept_.save_if_unsaved();
+    if (editor_ != nullptr)
+        el_end(editor_);
+    if (history_ != nullptr)
+        ::history_wend(history_);
+    if (signals_ >= 0)
+        ::close(signals_);
+}
+
+void LineEditor::recall(const std::string& command) {
+    HistEventW event;
+    ::history_w(history_, &event, H_ENTER, decode(command).c_str());
+}
+
+std::optional<std::string> LineEditor::read(Reading reading) {
+    reading_ = reading;
+    while (!input_ended_) {
+        ::tcgetattr(STDIN_FILENO, &cooked_);
+        raw_known_ = false;
+        sigset_t before;
+        ::sigprocmask(SIG_BLOCK, &taken_, &before);
+        int count = 0;
+        const wchar_t* typed = el_wgets(editor_, &count);
+        const int error = errno;
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (typed != nullptr && count > 0) {
+            const wchar_t* end = typed + count;
+            if (end[-1] == L'\n')
+                --end;
+            std::string line = encode(typed, end);
+            if (reading == Reading::command && !line.empty()) {
+                HistEventW event;
+                ::history_w(history_, &event, H_ENTER, std::wstring(typed, end).c_str());
+                kept_.add(line);
+            }
+            return line;
+        }
+        if (count == 0 && !input_ended_) {
+            write_out("\n");  // Ctrl-D: the shell's prompt goes on a line of its own
+            break;
+        }
+        // Only an interruption is tried again; any other failure ends input.
+        if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK)
+            break;
+    }
+    return std::nullopt;
+}
+
+char* LineEditor::prompt(::editline* editor) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    // libedit takes a char* but only reads it.
+    return const_cast<char*>(prompt_for(static_cast<LineEditor*>(self)->reading_));
+}
+
+int LineEditor::read_character(::editline* editor, wchar_t* character) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return static_cast<LineEditor*>(self)->next_character(*character);
+}
+
+int LineEditor::next_character(wchar_t& character) {
+    if (!raw_known_) {
+        // libedit has set the terminal up for editing just before this read.
+        raw_known_ = ::tcgetattr(STDIN_FILENO, &raw_) == 0;
+    }
+    while (true) {
+        if (decode_waiting(character))
+            return 1;
+        std::array<pollfd, 2> ready{{{STDIN_FILENO, POLLIN, 0}, {signals_, POLLIN, 0}}};
+        if (::poll(ready.data(), ready.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            input_ended_ = true;
+            return -1;
+        }
+        if (ready[1].revents != 0) {
+            take_signals();
+            continue;
+        }
+        if (ready[0].revents == 0)
+            continue;
+        char bytes[256];
+        const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;  // interrupted, or a terminal left non-blocking: wait on
+        if (got <= 0) {
+            input_ended_ = true;
+            errno = got == 0 ? EIO : errno;
+            return got == 0 ? 0 : -1;
+        }
+        waiting_.append(bytes, static_cast<std::size_t>(got));
+    }
+}
+
+// Hands out the next character of the bytes read, once it is whole.
+bool LineEditor::decode_waiting(wchar_t& character) {
+    if (waiting_.empty())
+        return false;
+    std::mbstate_t state{};
+    std::size_t size = std::mbrtowc(&character, waiting_.data(), waiting_.size(), &state);
+    if (size == static_cast<std::size_t>(-2)) {
+        if (waiting_.size() < MB_CUR_MAX)
+            return false;  // the rest of the character is still to come
+        size = static_cast<std::size_t>(-1);
+    }
+    if (size == static_cast<std::size_t>(-1) || is_escaped_byte(character)) {
+        character = kByteEscape + static_cast<unsigned char>(waiting_[0]);
+        size = 1;
+    }
+    waiting_.erase(0, size == 0 ? 1 : size);
+    return true;
+}
+
+void LineEditor::take_signals() {
+    signalfd_siginfo info{};
+    while (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        const int signal = static_cast<int>(info.ssi_signo);
+        if (signal == SIGWINCH) {
+            redraw();
+        } else if (signal == SIGCONT) {
+            // Continued after a stop from outside: whoever ran meanwhile
+            // may have set the terminal up their own way.
+            if (raw_known_)
+                ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+            redraw();
+        } else if (signal == SIGTSTP) {
+            stop_here();
+        } else {
+            end_by(signal);
+        }
+    }
+}
+
+// Ctrl-Z: the terminal as it was, stop, and take it back when continued.
+// Where nobody can continue the game (it leads its own session), the stop
+// is not carried out and the game simply goes on.
+void LineEditor::stop_here() {
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &cooked_);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+    if (raw_known_)
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+    redraw();
+}
+
+// The terminal as it was, then the signal's own end for this process alone.
+void LineEditor::end_by(int signal) {
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &cooked_);
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);  // not reached: each of these ends the process
+}
+
+// Draws the prompt and the line again from their first row, at the width
+// the terminal has now. A terminal that reflows its lines on a resize, as
+// most do, has put the cursor that many rows below the start.
+void LineEditor::redraw() {
+    winsize size{};
+    const bool sized = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+    const LineInfoW* line = el_wline(editor_);
+    std::size_t columns = std::string_view(prompt_for(reading_)).size();
+    for (const wchar_t* c = line->buffer; c != line->cursor; ++c)
+        columns += static_cast<std::size_t>(shown_columns(*c));
+    std::string move = "\r";
+    const std::size_t rows_up = sized ? columns / size.ws_col : 0;
+    if (rows_up > 0)
+        move += "\x1b[" + std::to_string(rows_up) + "A";
+    move += "\x1b[J";
+    write_out(move);
+    el_resize(editor_);
+    el_set(editor_, EL_REFRESH);
+}
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,82 @@
+// Linux only: also drives the executable through fork and pipes.
+#include "shell/printable.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/run_executable.h"
+#include "support/session.h"
+#include "surface/jungle.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+TEST(Printable, ShowsEachControlCharacterAsOneQuestionMark) {
+    struct Case {
+        std::string_view text;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"plain words", "plain words"},
+        {"", ""},
+        {std::string_view("\0", 1), "?"},
+        {"a\x1b[2Jb", "a?[2Jb"},
+        {"line\nend\r", "line?end?"},
+        {"tab\there\x1f", "tab?here?"},
+        {"del\x7f", "del?"},
+        {" ~", " ~"},  // the edges of printable ASCII stay
+        // C1 controls in UTF-8 (U+0080, U+009B, U+009F), one mark each.
+        {"a\xc2\x80z", "a?z"},
+        {"\xc2\x9b"
+         "31m",
+         "?31m"},
+        {"\xc2\x9f", "?"},
+        // Neighbours that are not controls stay as they are.
+        {"\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9"},
+        {"\xe2\x80\x9b", "\xe2\x80\x9b"},  // a C1-like trailing byte inside another character
+        // Bytes that are not UTF-8 stay, a lone 0xC2 included.
+        {"a\xff\xfe", "a\xff\xfe"},
+        {"end\xc2", "end\xc2"},
+        {"\xc2"
+         "A",
+         "\xc2"
+         "A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
+}
+
+TEST(Printable, StatusShowsAnItemNameFromARecordWithoutItsControls) {
+    Session s;
+    s.state->items.set("knife\x1b]0;pwned\x07", true);
+    std::unique_ptr<BaseScene> scene = s.make<InTree>();
+    scene->same_scene = true;
+    s.play(scene, {"status"});
+    EXPECT_THAT(s.output(), Contains("knife?]0;pwned?"));
+    // The record keeps the name as it was.
+    EXPECT_NE(s.state->items.find("knife\x1b]0;pwned\x07"), nullptr);
+}
+
+// Through pipes too: a file named to clear the screen and fake an entry is
+// listed on one line, and the delete question names it the same way.
+TEST(Printable, SaveListingAndDeleteQuestionShowControlsInFileNames) {
+    TempDir dir;
+    const std::filesystem::path saves = dir.path() / "lib" / "saved_games";
+    std::filesystem::create_directories(saves);
+    const std::string name = "real\x1b[2J\n2: fake";
+    std::ofstream(saves / name) << "{}";
+    ProgramRun run = run_executable("\n\ndelete game\n1\nn\nexit\n\n", dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.output, HasSubstr("\n1: real?[2J?2: fake\n99: Never mind\n"));
+    EXPECT_THAT(run.output,
+                HasSubstr("Are you sure you want to delete: \"real?[2J?2: fake\"? (y / n))\n"));
+    EXPECT_TRUE(std::filesystem::exists(saves / name));
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test
