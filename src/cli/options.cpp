@@ -96,6 +96,10 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
                 options.save_directory = optarg;
                 break;
             case ':':
+                // MinGW's getopt_long, BSD's, also says so of a value given
+                // to an option that takes none.
+                if (argument.starts_with("--") && argument.find('=') != std::string_view::npos)
+                    return bad_option(found, argument);
                 return UsageError{"option " + in_quotes(argument.substr(0, argument.find('='))) +
                                   " requires an argument"};
             default:

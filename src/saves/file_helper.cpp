@@ -78,7 +78,7 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
         return SaveOutcome::store_full;
     // A reserved name is the store's own: a game under it would be hidden and
     // removed by a later save.
-    if (is_reserved_name(name) || is_taken(saved_games_location_ / name))
+    if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name)))
         return SaveOutcome::name_taken;
     scene.current_state().set_current_class(scene.class_name());
     write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
@@ -118,8 +118,8 @@ NextScene FileHelper::load_game(BaseScene&) {
         if (number == kNeverMind)
             return nullptr;
         const std::string& name = listed_name(files, number);
-        auto state =
-            std::make_shared<GameState>(read_record(read_saved_file(saved_games_location_ / name)));
+        auto state = std::make_shared<GameState>(
+            read_record(read_saved_file(entry_path(saved_games_location_, name))));
         const std::string class_name = state->current_class.value_or("");
         NextScene scene = get_class_from_class_name(class_name, std::move(state), io_);
         if (!scene)
@@ -144,7 +144,7 @@ void FileHelper::delete_game() {
         const std::string answer = io_.read_line();
         if (answer != "y" && answer != "Y")
             return;
-        remove_file(saved_games_location_ / name);
+        remove_file(entry_path(saved_games_location_, name));
         io_.say("Your game was deleted succesfully");
     } catch (const std::exception& e) {
         io_.say("Error trying to delete your game, sorry! Error is: " + printable(e.what()));

@@ -12,6 +12,18 @@ namespace thornwallowtrail {
 // std::runtime_error with a short plain description when it fails. Each
 // platform implements these in its front end's folder; the build picks one.
 
+// The path of the entry `name` in the directory. A name is UTF-8 text on
+// every system, while a path made from a std::string reads it in the narrow
+// encoding of the system (on Windows the ANSI code page), so it is converted
+// as UTF-8. It is joined as it stands: a name that looks like a drive or a
+// root stays inside the directory, where the file work can refuse it.
+inline std::filesystem::path entry_path(const std::filesystem::path& directory,
+                                        std::string_view name) {
+    std::filesystem::path path = directory / "";
+    path += std::filesystem::path(std::u8string(name.begin(), name.end()));
+    return path;
+}
+
 // Whether the name is one the store keeps for its own temporary files,
 // ".saved-game-<digits>-<digits>.tmp". Such a file is never listed nor
 // counted, and one left behind by a crash is removed by a later save.

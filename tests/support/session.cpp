@@ -1,18 +1,28 @@
 #include "support/session.h"
 
-#include <stdlib.h>
-
+#include <random>
 #include <stdexcept>
+#include <string>
 
 #include "saves/restorable_scenes.h"
 
 namespace thornwallowtrail::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "thornwallowtrail-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // What mkdtemp does, on every system: a random name, taken only if
+    // create_directory made it, and open to its owner alone.
+    std::random_device entropy;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            parent / ("thornwallowtrail-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(candidate)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,305 @@
+// The Windows console through pipes: the piped line reader on its own, and
+// the real program driven as another program or a script would drive it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/session.h"
+#include "windows/piped_line_reader.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// A source that hands out these chunks, one per read (a chunk larger than
+// the reader's buffer over several), then the end.
+PipedLineReader::Source chunks(std::vector<std::string> parts, std::vector<std::string>* log) {
+    struct Position {
+        std::size_t part = 0;
+        std::size_t offset = 0;
+    };
+    auto at = std::make_shared<Position>();
+    return [parts = std::move(parts), at, log](char* buffer, std::size_t size) -> std::size_t {
+        if (log != nullptr)
+            log->push_back("read");
+        if (at->part == parts.size())
+            return 0;
+        const std::string& part = parts[at->part];
+        const std::size_t got = part.copy(buffer, size, at->offset);
+        at->offset += got;
+        if (at->offset == part.size())
+            *at = {at->part + 1, 0};
+        return got;
+    };
+}
+
+std::vector<std::string> all_lines(PipedLineReader& reader) {
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = reader.read_line([] {})) lines.push_back(*line);
+    return lines;
+}
+
+TEST(PipedLineReader, SplitsLinesAsTheTerminalFrontEndDoes) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases{
+        {{"look\r\nexit\n"}, {"look", "exit"}},
+        // A line end split between reads, and a last line without one.
+        {{"lo", "ok\r", "\nexit"}, {"look", "exit"}},
+        {{"a\rb\n", "\r\n"}, {"a\rb", ""}},
+        {{"\n\n"}, {"", ""}},
+        {{"last\r"}, {"last\r"}},
+        {{"caf\xc3\xa9\xff\n"}, {"caf\xc3\xa9\xff"}},  // bytes pass as they are
+        {{}, {}},
+    };
+    for (const auto& [parts, expected] : cases) {
+        PipedLineReader reader(chunks(parts, nullptr));
+        EXPECT_EQ(all_lines(reader), expected) << ::testing::PrintToString(parts);
+    }
+}
+
+TEST(PipedLineReader, CutsALongLineAndDropsTheRestOfIt) {
+    constexpr std::size_t kMax = PipedLineReader::kMaxLine;
+    PipedLineReader reader(chunks({std::string(kMax + 100000, 'x') + "tail\r\nnext\r\n"}, nullptr));
+    const std::vector<std::string> lines = all_lines(reader);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(kMax, 'x'));
+    EXPECT_EQ(lines[1], "next");
+
+    PipedLineReader exact(chunks({std::string(kMax, 'y') + "\r\n", "z"}, nullptr));
+    EXPECT_THAT(all_lines(exact), ElementsAre(std::string(kMax, 'y'), "z"));
+}
+
+// Output is written before a read that may wait, and only then: lines that
+// came in one chunk are handed out without another read.
+TEST(PipedLineReader, ReadsAndFlushesOnlyWhenNoWholeLineWaits) {
+    std::vector<std::string> log;
+    PipedLineReader reader(chunks({"a\nb\nc", "\n"}, &log));
+    const auto flush = [&] { log.push_back("flush"); };
+    EXPECT_EQ(reader.read_line(flush), "a");
+    EXPECT_THAT(log, ElementsAre("flush", "read"));
+    EXPECT_EQ(reader.read_line(flush), "b");
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(reader.read_line(flush), "c");
+    EXPECT_EQ(reader.read_line(flush), std::nullopt);
+    EXPECT_THAT(log, ElementsAre("flush", "read", "flush", "read", "flush", "read"));
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The real program in a folder of its own, its output and errors going to
+// files. Its input is a file with the bytes given, or a pipe the test holds
+// open until end_input(). With closed_output, its output is a pipe that
+// nobody reads any more.
+class GameProcess {
+public:
+    GameProcess(const fs::path& folder, const std::vector<std::string>& arguments,
+                std::optional<std::string> input, bool closed_output = false)
+        : output_path_(folder / "output.bin"), errors_path_(folder / "errors.bin") {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE input_handle = INVALID_HANDLE_VALUE;
+        if (input) {
+            const fs::path input_path = folder / "input.bin";
+            std::ofstream(input_path, std::ios::binary) << *input;
+            input_handle = CreateFileW(input_path.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                                       OPEN_EXISTING, 0, nullptr);
+        } else {
+            CreatePipe(&input_handle, &to_game_, &inherit, 0);
+            SetHandleInformation(to_game_, HANDLE_FLAG_INHERIT, 0);
+        }
+        const auto new_file = [&](const fs::path& path) {
+            return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, CREATE_ALWAYS, 0, nullptr);
+        };
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input_handle;
+        startup.hStdOutput = new_file(output_path_);
+        if (closed_output) {
+            CloseHandle(startup.hStdOutput);
+            HANDLE reader = nullptr;
+            CreatePipe(&reader, &startup.hStdOutput, &inherit, 0);
+            CloseHandle(reader);
+        }
+        startup.hStdError = new_file(errors_path_);
+        const std::wstring program = fs::absolute(THORNWALLOWTRAIL_EXECUTABLE).wstring();
+        std::wstring command_line = L"\"" + program + L"\"";
+        for (const std::string& argument : arguments)
+            command_line += L" " + fs::path(argument).wstring();
+        PROCESS_INFORMATION process{};
+        started_ = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                  CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
+        for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+            CloseHandle(handle);
+        if (started_) {
+            process_ = process.hProcess;
+            CloseHandle(process.hThread);
+        }
+    }
+    ~GameProcess() {
+        end_input();
+        if (process_ != nullptr) {
+            if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT)
+                TerminateProcess(process_, 99);
+            CloseHandle(process_);
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const { return started_; }
+    std::string output() const { return contents(output_path_); }
+    std::string errors() const { return contents(errors_path_); }
+    void end_input() {
+        if (to_game_ != nullptr)
+            CloseHandle(to_game_);
+        to_game_ = nullptr;
+    }
+    // The exit status, once the program has ended; killed after a minute.
+    DWORD wait() {
+        if (WaitForSingleObject(process_, 60000) != WAIT_OBJECT_0)
+            TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, INFINITE);
+        DWORD status = 0;
+        GetExitCodeProcess(process_, &status);
+        return status;
+    }
+
+private:
+    fs::path output_path_;
+    fs::path errors_path_;
+    HANDLE to_game_ = nullptr;
+    HANDLE process_ = nullptr;
+    bool started_ = false;
+};
+
+struct GameRun {
+    std::string output;
+    std::string errors;
+    DWORD status;
+};
+
+GameRun run_game(const fs::path& folder, const std::vector<std::string>& arguments,
+                 const std::string& input) {
+    GameProcess game(folder, arguments, input);
+    if (!game.started())
+        throw std::runtime_error("the program did not start");
+    const DWORD status = game.wait();
+    return {game.output(), game.errors(), status};
+}
+
+const std::string kLookTree =
+    "There are all kinds of interesting trees totally blocking your view.";
+
+TEST(WindowsProgram, PlaysThroughPipesWithLfLineEndsAndNoClear) {
+    TempDir lf_folder;
+    TempDir crlf_folder;
+    const GameRun lf = run_game(lf_folder.path(), {"--seed=5"}, "\n\nlook tree\n");
+    const GameRun crlf = run_game(crlf_folder.path(), {"--seed=5"}, "\r\n\r\nlook tree\r\n");
+    // Input ended while the game waited for a command: a quiet end.
+    EXPECT_EQ(lf.status, 0u);
+    EXPECT_EQ(lf.errors, "");
+    EXPECT_THAT(lf.output, HasSubstr("\n" + kLookTree + "\n"));
+    // The screen is cleared at the start; through a pipe that writes nothing.
+    EXPECT_THAT(lf.output, Not(HasSubstr("\x1b")));
+    EXPECT_THAT(lf.output, Not(HasSubstr("\r")));
+    EXPECT_EQ(crlf.output, lf.output);
+    EXPECT_EQ(crlf.status, 0u);
+}
+
+// Everything printed before the game waits for a line is out by then, so a
+// program driving the game sees the question before it answers.
+TEST(WindowsProgram, PrintsEverythingBeforeWaitingForALine) {
+    TempDir folder;
+    GameProcess game(folder.path(), {"--seed=5"}, std::nullopt);
+    ASSERT_TRUE(game.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (game.output().find("Welcome to Thornwallowtrail") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_THAT(game.output(), HasSubstr("Welcome to Thornwallowtrail"));
+    game.end_input();
+    EXPECT_EQ(game.wait(), 0u);
+}
+
+// The game does not play on blind: it says why and ends with status 1.
+TEST(WindowsProgram, OutputThatCannotBeWrittenEndsTheGame) {
+    TempDir folder;
+    GameProcess game(folder.path(), {"--seed=5"}, "\n\nlook tree\n", true);
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.wait(), 1u);
+    EXPECT_THAT(game.errors(), StartsWith("thornwallowtrail: cannot write the output: "));
+}
+
+TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
+    const std::string try_help = "Try 'thornwallowtrail --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        DWORD status;
+        std::string output_start;
+        std::string errors;
+    };
+    const std::vector<Case> cases{
+        {{"--version"}, 0, "thornwallowtrail " THORNWALLOWTRAIL_VERSION "\nCopyright", ""},
+        {{"--help"}, 0, "Usage: thornwallowtrail [OPTION]...\nA text adventure", ""},
+        {{"--help=x"},
+         2,
+         "",
+         "thornwallowtrail: option '--help' doesn't allow an argument\n" + try_help},
+        {{"--seed"}, 2, "", "thornwallowtrail: option '--seed' requires an argument\n" + try_help},
+        {{"--colour"}, 2, "", "thornwallowtrail: unrecognized option '--colour'\n" + try_help},
+        {{"--replay=missing.txt"},
+         1,
+         "",
+         "thornwallowtrail: cannot read 'missing.txt': No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        const GameRun run = run_game(folder.path(), c.arguments, "\n\nsave game\ng\n");
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(run.status, c.status) << shown;
+        EXPECT_THAT(run.output, StartsWith(c.output_start)) << shown;
+        if (c.output_start.empty()) {
+            EXPECT_EQ(run.output, "") << shown;
+        }
+        EXPECT_EQ(run.errors, c.errors) << shown;
+    }
+}
+
+TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
+    TempDir folder;
+    const GameRun run =
+        run_game(folder.path(), {"--seed=5", "--save-dir=my/saves", "--transcript=t.txt"},
+                 "\n\nsave game\nfirst\n");
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_THAT(run.output, HasSubstr("Your game was saved succesfully\n"));
+    EXPECT_THAT(contents(folder.path() / "my" / "saves" / "first"), StartsWith("{\"score\": "));
+    const std::string transcript = contents(folder.path() / "t.txt");
+    EXPECT_THAT(transcript,
+                StartsWith("thornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
+                           ", seed 5, started "));
+    EXPECT_THAT(transcript, HasSubstr("\n> first\n| Your game was saved succesfully\n"));
+    EXPECT_THAT(transcript, Not(HasSubstr("\r")));
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test

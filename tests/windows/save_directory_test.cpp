@@ -1,0 +1,270 @@
+// The saved-game store on Windows: the names it keeps and refuses, and its
+// guarantees on a file system where the file work is Win32's.
+#include "saves/save_directory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "saves/file_helper.h"
+#include "support/lines.h"
+#include "support/session.h"
+#include "surface/jungle.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+const std::string kNewGame =
+    R"({"score": 0, "score_elements": {}, "life": 10, "items": {}, "game_status": {}, )"
+    R"("current_class": "InitialScene"})";
+const std::string kAsk = "Enter the name of your game to save:";
+const std::string kSaved = "Your game was saved succesfully";
+const std::string kTaken = "That name already exists - please choose another name";
+const std::string kSaveProblem =
+    "There was a problem saving your game, tell Orvo about it! Error is: ";
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class WindowsStoreTest : public ::testing::Test {
+protected:
+    // A file in the save folder; the name is UTF-8, as the game's are.
+    fs::path put(std::string_view name, const std::string& text = kNewGame) {
+        fs::create_directories(s.saves);
+        const fs::path path = entry_path(s.saves, name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The names as Windows keeps them, sorted.
+    std::vector<std::wstring> names_on_disk() const {
+        std::vector<std::wstring> names;
+        for (const auto& entry : fs::directory_iterator(s.saves))
+            names.push_back(entry.path().filename().wstring());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void save(const std::string& name) {
+        s.console.forget();
+        s.console.add_input({name});
+        store.save_game(*scene);
+    }
+
+    Session s;
+    FileHelper store{s.io, s.saves};
+    std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
+};
+
+// A name typed in UTF-8 is the file of the same name in UTF-16, listed and
+// loaded again under the name typed: the same file as on Linux.
+TEST_F(WindowsStoreTest, AGameIsSavedUnderItsNameInUtf16AndListedInUtf8) {
+    const std::vector<std::pair<std::string, std::wstring>> names{
+        {"caf\u00e9", L"caf\u00e9"},
+        {"\u65e5\u672c\u8a9e", L"\u65e5\u672c\u8a9e"},
+        {"pack \U0001F392", L"pack \U0001F392"},  // a surrogate pair in UTF-16
+        // Near the device names, but none of them.
+        {"COM10", L"COM10"},
+        {"console", L"console"},
+        {"nul-game", L"nul-game"},
+        {"a.b", L"a.b"},
+    };
+    std::vector<std::wstring> expected;
+    for (const auto& [utf8, utf16] : names) {
+        save(utf8);
+        EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved)) << utf8;
+        expected.push_back(utf16);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_on_disk(), expected);
+
+    const std::vector<std::string> listed = walk_file_names(s.saves);
+    for (const auto& [utf8, utf16] : names) {
+        EXPECT_THAT(listed, ::testing::Contains(utf8));
+        EXPECT_EQ(read_saved_file(entry_path(s.saves, utf8)), kNewGame) << utf8;
+    }
+}
+
+TEST_F(WindowsStoreTest, ATakenNameIsNeverReplaced) {
+    put("old", "untouched");
+    // Windows matches names without regard to case: "OLD" is taken too.
+    s.console.add_input({"old", "OLD", "new"});
+    store.save_game(*scene);
+    EXPECT_EQ(s.output(), (Lines{kAsk, kTaken, kAsk, kTaken, kAsk, kSaved}));
+    EXPECT_EQ(contents(s.saves / "old"), "untouched");
+
+    // Taken between the check and the move: the move fails, nothing is
+    // replaced and the temporary is gone.
+    EXPECT_THROW(write_new_file(s.saves, "old", kNewGame), std::runtime_error);
+    EXPECT_EQ(contents(s.saves / "old"), "untouched");
+    EXPECT_EQ(names_on_disk(), (std::vector<std::wstring>{L"new", L"old"}));
+}
+
+// Names Windows would store as something else, or take for a device, are
+// refused through the save's error path before anything is written.
+TEST_F(WindowsStoreTest, NamesWindowsWouldChangeAreRefused) {
+    const std::string characters = "on Windows a name cannot contain < > : \" | ? or *";
+    const std::string ending = "on Windows a name cannot end with a dot or a blank";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"a<b", characters},
+        {"a>b", characters},
+        {"c:game", characters},
+        {"say \"hi\"", characters},
+        {"a|b", characters},
+        {"why?", characters},
+        {"*", characters},
+        {"tab\there", "a name cannot contain control characters"},
+        {"bell\x07", "a name cannot contain control characters"},
+        {"ends.", ending},
+        {"...", ending},
+        {"ends ", ending},
+        {"CON", "on Windows 'CON' is the name of a device"},
+        {"con", "on Windows 'con' is the name of a device"},
+        {"Nul.txt", "on Windows 'Nul.txt' is the name of a device"},
+        {"aux.tar.gz", "on Windows 'aux.tar.gz' is the name of a device"},
+        {"PRN", "on Windows 'PRN' is the name of a device"},
+        {"COM1", "on Windows 'COM1' is the name of a device"},
+        {"com9.json", "on Windows 'com9.json' is the name of a device"},
+        {"LPT1", "on Windows 'LPT1' is the name of a device"},
+        {"lpt9", "on Windows 'lpt9' is the name of a device"},
+        {"COM\u00b9", "on Windows 'COM\u00b9' is the name of a device"},
+        {"CONIN$", "on Windows 'CONIN$' is the name of a device"},
+    };
+    for (const auto& [name, reason] : cases) {
+        save(name);
+        EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaveProblem + reason)) << name;
+        EXPECT_THAT(names_on_disk(), IsEmpty()) << name;
+    }
+}
+
+TEST_F(WindowsStoreTest, ANameThatIsNoUtf8IsRefused) {
+    // Latin-1, a surrogate half, an overlong slash, past U+10FFFF.
+    for (const std::string name : {"caf\xe9", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
+        // The game builds the file's path from the name as UTF-8 first,
+        // which may already fail; either way it is the save's error path.
+        save(name);
+        EXPECT_THAT(s.output(), ElementsAre(kAsk, StartsWith(kSaveProblem)));
+        try {
+            write_new_file(s.saves, name, kNewGame);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "a name must be valid UTF-8 text");
+        }
+        EXPECT_THAT(names_on_disk(), IsEmpty());
+    }
+}
+
+TEST_F(WindowsStoreTest, TheFolderAndItsParentAreTakenNames) {
+    s.console.add_input({".", "..", "new"});
+    store.save_game(*scene);
+    EXPECT_EQ(s.output(), (Lines{kAsk, kTaken, kAsk, kTaken, kAsk, kSaved}));
+}
+
+// A crash between creating and moving a temporary leaves it under a reserved
+// name: hidden from the listing and the count, and removed by the next save.
+TEST_F(WindowsStoreTest, AStaleTemporaryIsHiddenAndGoesWithTheNextSave) {
+    put(".saved-game-77-0.tmp", "half a ga");
+    put("kept");
+    EXPECT_THAT(walk_file_names(s.saves), ElementsAre("kept"));
+    EXPECT_EQ(count_entries(s.saves), 1u);
+    save("new");
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
+    EXPECT_EQ(names_on_disk(), (std::vector<std::wstring>{L"kept", L"new"}));
+    EXPECT_EQ(contents(s.saves / "new"), kNewGame);
+}
+
+TEST_F(WindowsStoreTest, ListsTopDownAndCountsEveryEntry) {
+    for (const char* name : {"c", "a", "b"}) put(name);
+    fs::create_directories(s.saves / "sub" / "inner");
+    std::ofstream(s.saves / "sub" / "deep") << kNewGame;
+    std::ofstream(s.saves / "sub" / "inner" / "deepest") << kNewGame;
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(s.saves)) {
+        if (!entry.is_directory())
+            expected.push_back(entry.path().filename().string());
+    }
+    expected.insert(expected.end(), {"deep", "deepest"});
+    EXPECT_EQ(walk_file_names(s.saves), expected);
+    EXPECT_EQ(count_entries(s.saves), 4u);
+    EXPECT_THROW(count_entries(s.saves / "missing"), std::runtime_error);
+    EXPECT_THAT(walk_file_names(s.saves / "missing"), IsEmpty());
+}
+
+TEST_F(WindowsStoreTest, OnlyASmallRegularFileIsRead) {
+    put("game");
+    EXPECT_EQ(read_saved_file(s.saves / "game"), kNewGame);
+    put("huge", std::string(kMaxSavedGameSize + 1, ' '));
+    put("largest", std::string(kMaxSavedGameSize, ' '));
+    EXPECT_EQ(read_saved_file(s.saves / "largest").size(), kMaxSavedGameSize);
+    fs::create_directory(s.saves / "folder");
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"huge", "the file is larger than 1 MiB"},
+        {"folder", "Is a directory"},
+        // A device name would open the device, wherever the path points.
+        {"CON", "on Windows 'CON' is the name of a device"},
+        {"nul.json", "on Windows 'nul.json' is the name of a device"},
+    };
+    for (const auto& [name, reason] : refused) {
+        try {
+            read_saved_file(s.saves / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
+    }
+    EXPECT_THROW(read_saved_file(s.saves / "missing"), std::runtime_error);
+}
+
+TEST_F(WindowsStoreTest, RemovesAFileButNeverAFolder) {
+    put("game");
+    remove_file(s.saves / "game");
+    EXPECT_FALSE(fs::exists(s.saves / "game"));
+    fs::create_directory(s.saves / "folder");
+    EXPECT_THROW(remove_file(s.saves / "folder"), std::runtime_error);
+    EXPECT_TRUE(fs::is_directory(s.saves / "folder"));
+    EXPECT_THROW(remove_file(s.saves / "missing"), std::runtime_error);
+}
+
+// Windows will not remove a read-only file: the delete dialogue says so and
+// the game stays. A read-only folder is not tested: Windows gives the
+// attribute no meaning on a folder (only its access rights stop writes), and
+// wine keeps no access rights.
+TEST_F(WindowsStoreTest, AReadOnlyGameIsNotRemoved) {
+    const fs::path game = put("kept");
+    ASSERT_TRUE(SetFileAttributesW(game.c_str(), FILE_ATTRIBUTE_READONLY));
+    s.console.add_input({"1", "y"});
+    store.delete_game();
+    EXPECT_THAT(s.output(),
+                ElementsAre("1: kept", "99: Never mind", "Which game do you want to delete?",
+                            "Are you sure you want to delete: \"kept\"? (y / n))",
+                            StartsWith("Error trying to delete your game, sorry! Error is: "),
+                            "Did you type a valid number?"));
+    EXPECT_EQ(contents(game), kNewGame);
+    SetFileAttributesW(game.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsStoreTest, ASaveFolderThatIsAFileFailsAndChangesNothing) {
+    fs::create_directories(s.saves.parent_path());
+    std::ofstream(s.saves) << "not a folder";
+    save("game");
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, StartsWith(kSaveProblem)));
+    EXPECT_EQ(contents(s.saves), "not a folder");
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test

@@ -1,0 +1,76 @@
+// Types keys into its console, as a keyboard would, then runs a program in
+// that console and exits with its status: the real game, played in a real
+// console. The console's output code page is set to 437 first and must be
+// 437 again once the program has ended; if not, the status is 100.
+//
+//   type_then_run KEYS PROGRAM [ARGUMENT]...
+//
+// In KEYS, '/' stands for Enter and '^' for Ctrl-Z; any other character is
+// typed as it is.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+INPUT_RECORD key_event(wchar_t character, WORD key, DWORD modifiers, BOOL down) {
+    INPUT_RECORD event{};
+    event.EventType = KEY_EVENT;
+    event.Event.KeyEvent.bKeyDown = down;
+    event.Event.KeyEvent.wRepeatCount = 1;
+    event.Event.KeyEvent.wVirtualKeyCode = key;
+    event.Event.KeyEvent.uChar.UnicodeChar = character;
+    event.Event.KeyEvent.dwControlKeyState = modifiers;
+    return event;
+}
+
+bool type(const std::string& keys) {
+    std::vector<INPUT_RECORD> events;
+    for (const char key : keys) {
+        for (const BOOL down : {TRUE, FALSE}) {
+            if (key == '/')
+                events.push_back(key_event(L'\r', VK_RETURN, 0, down));
+            else if (key == '^')
+                events.push_back(key_event(L'\x1a', 'Z', LEFT_CTRL_PRESSED, down));
+            else
+                events.push_back(key_event(static_cast<wchar_t>(key), 0, 0, down));
+        }
+    }
+    DWORD written = 0;
+    return WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), events.data(),
+                              static_cast<DWORD>(events.size()), &written) &&
+           written == events.size();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fputs("usage: type_then_run KEYS PROGRAM [ARGUMENT]...\n", stderr);
+        return 2;
+    }
+    if (!SetConsoleOutputCP(437) || !type(argv[1])) {
+        std::fputs("type_then_run: not run in a console\n", stderr);
+        return 2;
+    }
+    std::string command_line;
+    for (int i = 2; i < argc; ++i) command_line += std::string(i > 2 ? " " : "") + argv[i];
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(argv[2], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::fprintf(stderr, "type_then_run: cannot run %s\n", argv[2]);
+        return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    if (GetConsoleOutputCP() != 437) {
+        std::fprintf(stderr, "type_then_run: the code page is %u\n", GetConsoleOutputCP());
+        return 100;
+    }
+    return static_cast<int>(status);
+}
