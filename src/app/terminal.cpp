@@ -47,6 +47,22 @@ void choose_locale() {
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Standard input's next bytes; 0 once it has ended.
+std::size_t read_standard_input(char* buffer, std::size_t size) {
+    while (true) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Input left non-blocking by whoever started the game: wait for it.
+            pollfd ready{STDIN_FILENO, POLLIN, 0};
+            ::poll(&ready, 1, -1);
+            continue;
+        }
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
+
 int terminal_columns(char32_t character) {
     const int columns = ::wcwidth(static_cast<wchar_t>(character));
     return columns < 0 ? 1 : columns;
@@ -54,7 +70,8 @@ int terminal_columns(char32_t character) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() : output_is_terminal_(isatty(STDOUT_FILENO) == 1) {
+TerminalConsole::TerminalConsole()
+    : output_is_terminal_(isatty(STDOUT_FILENO) == 1), piped_(read_standard_input) {
     if (!output_is_terminal_)
         return;
     choose_locale();
@@ -131,7 +148,9 @@ std::optional<std::string> TerminalConsole::read_line(Reading reading) {
         flush();
         line = editor_->read(reading);
     } else {
-        line = read_piped_line();
+        // No whole line may be waiting: the read may block, so everything
+        // printed so far must be out first.
+        line = piped_.read_line([this] { flush(); });
     }
     if (!line) {
         // The game ends at once: what it printed last must be out first.
@@ -142,65 +161,6 @@ std::optional<std::string> TerminalConsole::read_line(Reading reading) {
     if (output_is_terminal_)
         read_terminal_size();
     return line;
-}
-
-std::string TerminalConsole::take_line(std::size_t end, std::size_t next, bool line_ended) {
-    const std::size_t size = end - input_start_;
-    std::string line = input_.substr(input_start_, std::min(size, kMaxLine));
-    if (line_ended && !line_cut_ && size <= kMaxLine && !line.empty() && line.back() == '\r')
-        line.pop_back();  // CR LF
-    input_start_ = scanned_to_ = next;
-    line_cut_ = false;
-    return line;
-}
-
-std::optional<std::string> TerminalConsole::read_piped_line() {
-    while (true) {
-        std::size_t end = input_.find('\n', scanned_to_);
-        if (end != std::string::npos)
-            return take_line(end, end + 1, true);
-        scanned_to_ = input_.size();
-        if (input_ended_) {
-            if (input_start_ == input_.size())
-                return std::nullopt;
-            // A last line without a line end is taken as it is.
-            return take_line(input_.size(), input_.size(), false);
-        }
-        if (input_.size() - input_start_ > kMaxLine) {
-            input_.resize(input_start_ + kMaxLine);
-            scanned_to_ = input_.size();
-            dropping_ = line_cut_ = true;
-        }
-        // No whole line is waiting: the read may block, so everything
-        // printed so far must be out first.
-        flush();
-        input_.erase(0, input_start_);
-        scanned_to_ -= input_start_;
-        input_start_ = 0;
-        char chunk[kOutputChunk];
-        ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Input left non-blocking by whoever started the game: wait for it.
-            pollfd ready{STDIN_FILENO, POLLIN, 0};
-            ::poll(&ready, 1, -1);
-            continue;
-        }
-        if (got <= 0) {
-            input_ended_ = true;
-            continue;
-        }
-        std::string_view fresh(chunk, static_cast<std::size_t>(got));
-        if (dropping_) {
-            const std::size_t line_end = fresh.find('\n');
-            if (line_end == std::string_view::npos)
-                continue;
-            fresh.remove_prefix(line_end);
-            dropping_ = false;
-        }
-        input_.append(fresh);
-    }
 }
 
 }  // namespace thornwallowtrail

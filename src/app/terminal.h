@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/piped_line_reader.h"
 #include "shell/io.h"
 
 namespace thornwallowtrail {
@@ -28,10 +29,6 @@ struct OutputFailed {
 // is passed as it is.
 class TerminalConsole : public Console {
 public:
-    // The longest line taken from a pipe or a file; the rest of a longer
-    // line, up to its line end, is dropped, so no input can use up memory.
-    static constexpr std::size_t kMaxLine = 1024 * 1024;
-
     TerminalConsole();
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
@@ -45,20 +42,13 @@ public:
 private:
     void flush();
     void read_terminal_size();
-    std::optional<std::string> read_piped_line();
-    std::string take_line(std::size_t end, std::size_t next, bool line_ended);
 
     bool output_is_terminal_;
     std::size_t columns_ = 0;  // of the output terminal; 0: unknown
     std::size_t rows_ = 0;
     std::string output_;
     bool output_failed_ = false;
-    std::string input_;
-    std::size_t input_start_ = 0;  // input_ before this has been handed out
-    std::size_t scanned_to_ = 0;   // no line end in input_ before this
-    bool input_ended_ = false;
-    bool dropping_ = false;               // past the limit of a line, up to its end
-    bool line_cut_ = false;               // the line in input_ was cut at the limit
+    PipedLineReader piped_;               // when input is no terminal
     std::unique_ptr<LineEditor> editor_;  // only when both sides are a terminal
 };
 

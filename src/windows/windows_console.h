@@ -4,7 +4,7 @@
 #include <string>
 
 #include "shell/io.h"
-#include "windows/piped_line_reader.h"
+#include "cli/piped_line_reader.h"
 
 namespace thornwallowtrail {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/session.h"
-#include "windows/piped_line_reader.h"
+#include "cli/piped_line_reader.h"
 
 namespace thornwallowtrail::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "windows/piped_line_reader.h"
+#include "cli/piped_line_reader.h"
 
 #include <algorithm>
 #include <string_view>

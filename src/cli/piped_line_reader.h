@@ -7,8 +7,8 @@
 
 namespace thornwallowtrail {
 
-// Lines from a byte stream that is no console (a pipe or a file), as the
-// terminal front end reads them: split at LF, a CR before the LF removed, a
+// Lines from a byte stream that is no console (a pipe or a file), as every
+// native front end reads them: split at LF, a CR before the LF removed, a
 // last line without a line end taken as it is, nothing once the stream has
 // ended. A line longer than kMaxLine is cut there and the rest of it, up to
 // its line end, is dropped, so no input can use up memory. It knows nothing
