@@ -1,0 +1,94 @@
+#include "browser/browser_console.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace thornwallowtrail {
+
+namespace {
+
+// The page's hooks live on the module object the page created. The bodies
+// are JavaScript, which clang-format would take for C++.
+// clang-format off
+EM_JS(void, page_print, (const char* text, int length, int drawn), {
+    Module.page.print(UTF8ToString(text, length), drawn !== 0);
+});
+
+EM_JS(void, page_clear, (), { Module.page.clear(); });
+
+// A line the page gives once the player presses Enter, in memory the caller
+// frees, or 0 if the page has ended input.
+EM_ASYNC_JS(char*, page_read_line, (int reading), {
+    const line = await Module.page.readLine(["command", "answer", "leaving"][reading]);
+    if (line === null)
+        return 0;
+    const size = lengthBytesUTF8(line) + 1;
+    const text = _malloc(size);
+    stringToUTF8(line, text, size);
+    return text;
+});
+
+EM_JS(void, page_transcript, (const char* text, int length), {
+    Module.page.transcript(UTF8ToString(text, length));
+});
+
+EM_JS(void, page_game_ended, (), { Module.page.gameEnded(); });
+// clang-format on
+
+int reading_index(Reading reading) {
+    switch (reading) {
+        case Reading::command:
+            return 0;
+        case Reading::answer:
+            return 1;
+        case Reading::leaving:
+            return 2;
+    }
+    return 1;
+}
+
+struct FreeText {
+    void operator()(char* text) const { std::free(text); }
+};
+
+}  // namespace
+
+void BrowserConsole::print(std::string_view line) {
+    page_print(line.data(), static_cast<int>(line.size()), 0);
+}
+
+void BrowserConsole::print_drawn(std::string_view line) {
+    page_print(line.data(), static_cast<int>(line.size()), 1);
+}
+
+std::optional<std::string> BrowserConsole::read_line(Reading reading) {
+    const std::unique_ptr<char, FreeText> line(page_read_line(reading_index(reading)));
+    if (!line)
+        return std::nullopt;
+    return std::string(line.get());
+}
+
+void BrowserConsole::clear() {
+    page_clear();
+}
+
+std::streamsize PageTranscriptBuffer::xsputn(const char* text, std::streamsize count) {
+    page_transcript(text, static_cast<int>(count));
+    return count;
+}
+
+PageTranscriptBuffer::int_type PageTranscriptBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    page_transcript(&byte, 1);
+    return c;
+}
+
+void tell_page_game_ended() {
+    page_game_ended();
+}
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,277 @@
+// The store's file work in the browser. The save directory is a folder of
+// emscripten's in-memory file system that IDBFS mirrors into the browser's
+// IndexedDB. Only this tab writes to that folder (the page lets one tab play
+// at a time), and the page runs one thread, so no other code can see the
+// folder between two synchronous steps here. Every change is mirrored into
+// the database before the function returns, which is when the game says it
+// was done.
+
+#include "saves/save_directory.h"
+
+#include <emscripten.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace thornwallowtrail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Mirrors the in-memory folder into the database and waits until the
+// database has it; a description of the failure in memory the caller frees,
+// or 0.
+// clang-format off
+EM_ASYNC_JS(char*, store_in_database, (), {
+    const failure = await Module.page.persist();
+    if (failure === null)
+        return 0;
+    const size = lengthBytesUTF8(failure) + 1;
+    const text = _malloc(size);
+    stringToUTF8(failure, text, size);
+    return text;
+});
+// clang-format on
+
+[[noreturn]] void fail(const std::string& description) {
+    throw std::runtime_error(description);
+}
+[[noreturn]] void fail(const std::error_code& ec) {
+    fail(ec.message());
+}
+[[noreturn]] void fail_with_errno() {
+    fail(std::generic_category().message(errno));
+}
+
+struct FreeText {
+    void operator()(char* text) const { std::free(text); }
+};
+
+void persist() {
+    const std::unique_ptr<char, FreeText> failure(store_in_database());
+    if (failure)
+        fail(std::string("the browser did not store it: ") + failure.get());
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            fail_with_errno();
+    }
+
+private:
+    int fd_;
+};
+
+constexpr std::string_view kReservedPrefix = ".saved-game-";
+constexpr std::string_view kReservedSuffix = ".tmp";
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_with_errno();
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Creates the file under its name, never over another, and writes it whole
+// before anything else on the page runs; a failure leaves no file behind.
+void create_whole(const fs::path& path, std::string_view text) {
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        fail_with_errno();
+    try {
+        write_all(file.get(), text);
+        file.close();
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+}
+
+// The new file is in the database, or gone from memory too, so that the
+// folder never shows a game that a reload would not find.
+void persist_new_file(const fs::path& path) {
+    try {
+        persist();
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
+    }
+}
+
+}  // namespace
+
+bool is_reserved_name(std::string_view name) {
+    if (!name.starts_with(kReservedPrefix) || !name.ends_with(kReservedSuffix))
+        return false;
+    name.remove_prefix(kReservedPrefix.size());
+    name.remove_suffix(kReservedSuffix.size());
+    const std::size_t dash = name.find('-');
+    return dash != std::string_view::npos && all_digits(name.substr(0, dash)) &&
+           all_digits(name.substr(dash + 1));
+}
+
+std::vector<std::string> walk_file_names(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::vector<fs::path> pending{directory};
+    while (!pending.empty()) {
+        const fs::path current = std::move(pending.back());
+        pending.pop_back();
+        std::vector<fs::path> subdirectories;
+        std::error_code ec;
+        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code ignored;
+            std::string name = it->path().filename().string();
+            if (!it->is_directory(ignored)) {
+                if (!is_reserved_name(name))
+                    names.push_back(std::move(name));
+            } else if (!it->is_symlink(ignored)) {
+                subdirectories.push_back(it->path());
+            }
+        }
+        pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
+    }
+    return names;
+}
+
+void make_directory(const fs::path& directory) {
+    std::error_code ec;
+    if (fs::create_directories(directory, ec))
+        persist();
+    if (ec)
+        fail(ec);
+}
+
+std::size_t count_entries(const fs::path& directory) {
+    std::size_t count = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!is_reserved_name(it->path().filename().string()))
+            ++count;
+    }
+    if (ec)
+        fail(ec);
+    return count;
+}
+
+bool is_taken(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (status.type() == fs::file_type::not_found)
+        return false;
+    if (ec)
+        fail(ec);
+    return true;
+}
+
+void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
+    // The in-memory file system has no unnamed files and no link(), but
+    // nothing else runs between creating the name exclusively and writing
+    // the whole text, and the database receives the file only once it is
+    // whole.
+    const fs::path path = entry_path(directory, name);
+    create_whole(path, text);
+    persist_new_file(path);
+}
+
+void write_through_temporary(const fs::path& directory, const std::string& name,
+                             std::string_view text) {
+    // Reserved files are the store's own: whatever a failed save left is
+    // removed first, as on other platforms.
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        if (is_reserved_name(it->path().filename().string()))
+            ::unlink(it->path().c_str());
+    }
+    const fs::path temporary =
+        directory / (std::string(kReservedPrefix) + "0-0" + std::string(kReservedSuffix));
+    create_whole(temporary, text);
+    const fs::path path = entry_path(directory, name);
+    // rename() here would replace a file; the check and the move are one
+    // synchronous step, which nothing else on the page can come between.
+    if (is_taken(path)) {
+        ::unlink(temporary.c_str());
+        errno = EEXIST;
+        fail_with_errno();
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        fail_with_errno();
+    }
+    persist_new_file(path);
+}
+
+std::string read_saved_file(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        fail_with_errno();
+    if (S_ISDIR(info.st_mode))
+        fail("Is a directory");
+    if (!S_ISREG(info.st_mode))
+        fail("not a regular file");
+    const std::string too_large = "the file is larger than 1 MiB";
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSavedGameSize)
+        fail(too_large);
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        fail_with_errno();
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxSavedGameSize) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_with_errno();
+        }
+        if (got == 0)
+            return text;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    fail(too_large);
+}
+
+void remove_file(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        fail_with_errno();
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        fail_with_errno();
+    }
+    if (::unlink(path.c_str()) != 0)
+        fail_with_errno();
+    persist();
+}
+
+}  // namespace thornwallowtrail
