@@ -1,0 +1,200 @@
+// Saved games in the browser's database: they survive a reload and a closed
+// browser, are reported only once stored, and follow the store's rules as
+// the terminal does.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  GamePage,
+  holdDatabase,
+  OPENING,
+  openBrowser,
+  playInTerminal,
+  serveSite,
+  storedGames,
+} from './support.js';
+
+let site;
+
+before(async () => {
+  site = await serveSite();
+});
+
+after(async () => {
+  await site?.close();
+});
+
+// A browser of its own for each test, so no test sees another's games.
+async function withBrowser(body) {
+  const browser = await openBrowser();
+  try {
+    await body(browser);
+  } finally {
+    await browser.close();
+    browser.remove();
+  }
+}
+
+const SCORED = [...OPENING, 'look pocket', 'climb', 'look plane'];
+
+test('a saved game is stored before it is reported, and loads after a reload and a restart', async () => {
+  let browser = await openBrowser();
+  try {
+    let game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await game.play([...SCORED, 'status']);
+    const status = await game.lastScreen();
+    assert.match(status, /Score: [1-9]/);
+    // The save waits for a slow database before it says so.
+    await game.play(['save game']);
+    await holdDatabase(game.page, 700);
+    const started = Date.now();
+    await game.type('plane wreck');
+    assert.ok(Date.now() - started >= 600);
+    assert.match(await game.shown(), /Your game was saved succesfully\n$/);
+    assert.deepEqual(await storedGames(game.page), ['plane wreck']);
+
+    await game.page.reload();
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'load game', '1', 'status']);
+    assert.equal(await game.lastScreen(), status);
+
+    // A closed browser keeps it too.
+    await browser.close();
+    browser = await openBrowser(browser.profile);
+    game = await GamePage.open(browser.context, `${site.url}?seed=6`);
+    await game.play([...OPENING, 'load game', '1', 'status']);
+    assert.equal(await game.lastScreen(), status);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    browser.remove();
+  }
+});
+
+test('the dialogues and their errors read as in the terminal', async () => {
+  const lines = [
+    ...SCORED,
+    'save game',
+    'first',
+    // Taken, then the store's own reserved name, then a name with a slash.
+    'save game',
+    'first',
+    '.saved-game-1-2.tmp',
+    'x/y',
+    'load game',
+    '7',
+    'load game',
+    'abc',
+    'load game',
+    '99',
+    'delete game',
+    '1',
+    'n',
+    'look',
+    'load game',
+    '1',
+    'status',
+    'delete game',
+    '1',
+    'y',
+    'load game',
+    '99',
+  ];
+  const saveDir = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saves-'));
+  let expected;
+  try {
+    expected = playInTerminal(lines, { seed: 11, saveDir });
+  } finally {
+    rmSync(saveDir, { recursive: true, force: true });
+  }
+  assert.match(expected, /That name already exists/);
+  assert.match(expected, /a name cannot contain/);
+  assert.match(expected, /no saved game numbered 7/);
+  assert.match(expected, /Your game was deleted succesfully/);
+
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=11`);
+    await game.play(lines);
+    assert.equal(await game.shown(), expected);
+    assert.deepEqual(await storedGames(game.page), []);
+  });
+});
+
+test('ten games at most: the eleventh offers to delete one', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=3`);
+    await game.play(OPENING);
+    const names = Array.from({ length: 10 }, (_, i) => `game ${i + 1}`);
+    for (const name of names) await game.play(['save game', name]);
+    assert.deepEqual(await storedGames(game.page), [...names].sort());
+
+    await game.play(['save game', 'eleventh']);
+    const shown = await game.shown();
+    assert.match(shown, /There are already 10 saved games, please delete one first'\n/);
+    assert.match(shown, /10: game 10\n99: Never mind\nWhich game do you want to delete\?\n$/);
+    await game.play(['3', 'y']);
+    assert.match(await game.shown(), /Your game was deleted succesfully\n$/);
+    await game.play(['save game', 'eleventh']);
+    assert.match(await game.shown(), /Your game was saved succesfully\n$/);
+    assert.deepEqual(
+      await storedGames(game.page),
+      [...names.filter((name) => name !== 'game 3'), 'eleventh'].sort(),
+    );
+  });
+});
+
+test('a save the database refuses is reported as failed and leaves no game', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=4`);
+    await game.play(OPENING);
+    await game.page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => {
+        throw new Error('the disk is full');
+      };
+    });
+    await game.play(['save game', 'doomed']);
+    assert.match(
+      await game.shown(),
+      /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: the disk is full\n$/,
+    );
+    await game.play(['load game', '99']);
+    assert.match(await game.shown(), /------------\n99: Never mind\n/);
+
+    await game.page.reload();
+    await game.waitForRead(1);
+    assert.deepEqual(await storedGames(game.page), []);
+  });
+});
+
+test('when the saved games cannot be read, a save fails rather than wipe them', async () => {
+  await withBrowser(async (browser) => {
+    const first = await GamePage.open(browser.context, `${site.url}?seed=2`);
+    await first.play([...OPENING, 'save game', 'kept']);
+    await first.page.close();
+
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => {
+      IDBIndex.prototype.openKeyCursor = () => {
+        throw new Error('the database is locked');
+      };
+    });
+    const game = new GamePage(page);
+    await page.goto(`${site.url}?seed=2`);
+    await game.waitForRead(1);
+    assert.match(
+      await page.locator('#notice').textContent(),
+      /The saved games of this browser could not be read: the database is locked/,
+    );
+    await game.play([...OPENING, 'save game', 'over it']);
+    assert.match(
+      await game.shown(),
+      /Error is: the browser did not store it: the saved games of this browser could not be read\n$/,
+    );
+    await page.close();
+
+    const later = await GamePage.open(browser.context, `${site.url}?seed=2`);
+    assert.deepEqual(await storedGames(later.page), ['kept']);
+  });
+});

@@ -1,0 +1,227 @@
+// What the browser tests share: the site served on a free port of
+// 127.0.0.1, headless Chromium, a page driven line by line, the terminal
+// build driven through pipes, and the walkthrough of the C++ tests.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const root = resolve(here, '../..');
+export const siteDir = resolve(process.env.THORNWALLOWTRAIL_SITE ?? join(root, 'build/web/site'));
+export const executable = resolve(
+  process.env.THORNWALLOWTRAIL_EXECUTABLE ?? join(root, 'build/web-native/thornwallowtrail'),
+);
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// The site as a static host serves it.
+export async function serveSite() {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = normalize(join(siteDir, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(siteDir + sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      body = readFileSync(file);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    response.end(body);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+export const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+// A browser with a profile of its own, which a test may close and open again
+// to see what survives.
+export async function openBrowser(profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-'))) {
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_ARGS,
+    acceptDownloads: true,
+    viewport: { width: 1280, height: 800 },
+  });
+  return {
+    context,
+    profile,
+    close: () => context.close(),
+    remove: () => rmSync(profile, { recursive: true, force: true }),
+  };
+}
+
+// A tab of the game, typed into line by line as a player does.
+export class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (error) => this.errors.push(error.message));
+  }
+
+  static async open(context, url) {
+    const game = new GamePage(await context.newPage());
+    await game.page.goto(url);
+    await game.waitForRead(1);
+    return game;
+  }
+
+  reads() {
+    return this.page.evaluate(() => Number(document.documentElement.dataset.reads ?? 0));
+  }
+
+  async waitForRead(count) {
+    await this.page.waitForFunction(
+      (n) => Number(document.documentElement.dataset.reads ?? 0) >= n ||
+        document.documentElement.dataset.ended === 'true',
+      count,
+    );
+  }
+
+  // Types the line and waits until the game asks for the next one (or ends).
+  async type(line) {
+    const before = await this.reads();
+    const input = this.page.locator('#command');
+    await input.fill(line);
+    await input.press('Enter');
+    await this.waitForRead(before + 1);
+  }
+
+  async play(lines) {
+    for (const line of lines) await this.type(line);
+  }
+
+  // What the game printed, as the terminal writes it to a pipe: each line
+  // with its line end, pictures line by line, no echo of typed lines.
+  shown(selector = '#log .screen > *') {
+    return this.page.evaluate((elements) => {
+      const lines = [];
+      for (const element of document.querySelectorAll(elements)) {
+        if (element.classList.contains('typed')) continue;
+        if (element.classList.contains('picture')) lines.push(...element.textContent.split('\n'));
+        else lines.push(element.textContent);
+      }
+      return lines.map((line) => `${line}\n`).join('');
+    }, selector);
+  }
+
+  // What the game printed since it last cleared the screen.
+  lastScreen() {
+    return this.shown('#log .screen:last-child > *');
+  }
+}
+
+// The terminal build with its input and output through pipes.
+export function playInTerminal(lines, { seed, saveDir, transcript }) {
+  const args = [`--seed=${seed}`];
+  if (saveDir) args.push(`--save-dir=${saveDir}`);
+  if (transcript) args.push(`--transcript=${transcript}`);
+  const result = spawnSync(executable, args, {
+    input: lines.map((line) => `${line}\n`).join(''),
+    encoding: 'utf8',
+    timeout: 60_000,
+  });
+  if (result.error) throw result.error;
+  return result.stdout;
+}
+
+// The legs of tests/support/walkthrough.h, read from the header itself so
+// the page plays exactly what the C++ tests play.
+export function walkthrough() {
+  const header = readFileSync(join(root, 'tests/support/walkthrough.h'), 'utf8');
+  const legs = {};
+  for (const [, name, body] of header.matchAll(/inline const Lines (\w+)\s*\{([\s\S]*?)\};/g)) {
+    const code = body.replace(/\/\/[^\n]*/g, '');
+    legs[name] = [...code.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map(([literal]) => JSON.parse(literal));
+  }
+  return legs;
+}
+
+// The names of the games the browser's database holds, read from the
+// database itself, not from the page's copy in memory.
+export function storedGames(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.open('/saved_games');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains('FILE_DATA')) {
+            db.close();
+            resolve([]);
+            return;
+          }
+          const keys = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
+          keys.onerror = () => reject(keys.error);
+          keys.onsuccess = () => {
+            db.close();
+            resolve(
+              keys.result
+                .filter((key) => key.startsWith('/saved_games/'))
+                .map((key) => key.slice('/saved_games/'.length))
+                .sort(),
+            );
+          };
+        };
+      }),
+  );
+}
+
+// Past the two Enter presses of the opening, to the first scene.
+export const OPENING = ['', ''];
+
+// Holds the database busy for the time given, as a slow disk would: every
+// write of the page waits behind this transaction.
+export function holdDatabase(page, milliseconds) {
+  return page.evaluate(
+    (ms) =>
+      new Promise((started, failed) => {
+        const request = indexedDB.open('/saved_games');
+        request.onerror = () => failed(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+          const end = Date.now() + ms;
+          const keepBusy = () => {
+            if (Date.now() < end) store.get('').onsuccess = keepBusy;
+            else db.close();
+          };
+          keepBusy();
+          started();
+        };
+      }),
+    milliseconds,
+  );
+}
