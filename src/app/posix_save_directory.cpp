@@ -1,5 +1,3 @@
-#include "saves/save_directory.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
+
+#include "saves/save_directory.h"
 
 namespace thornwallowtrail {
 
@@ -64,19 +64,11 @@ private:
     fs::path path_;
 };
 
-constexpr std::string_view kReservedPrefix = ".saved-game-";
-constexpr std::string_view kReservedSuffix = ".tmp";
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // Created with O_EXCL under a fresh reserved name, with the usual permissions
 // of a new file (mkstemp would make it readable by its owner alone).
 int create_temporary(const fs::path& directory, fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = directory / (std::string(kReservedPrefix) + std::to_string(::getpid()) + "-" +
-                            std::to_string(attempt) + std::string(kReservedSuffix));
+        path = directory / reserved_name(static_cast<std::uint64_t>(::getpid()), attempt);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -140,67 +132,11 @@ void move_into_place(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool is_reserved_name(std::string_view name) {
-    if (!name.starts_with(kReservedPrefix) || !name.ends_with(kReservedSuffix))
-        return false;
-    name.remove_prefix(kReservedPrefix.size());
-    name.remove_suffix(kReservedSuffix.size());
-    const std::size_t dash = name.find('-');
-    return dash != std::string_view::npos && all_digits(name.substr(0, dash)) &&
-           all_digits(name.substr(dash + 1));
-}
-
-std::vector<std::string> walk_file_names(const fs::path& directory) {
-    std::vector<std::string> names;
-    std::vector<fs::path> pending{directory};
-    while (!pending.empty()) {
-        const fs::path current = std::move(pending.back());
-        pending.pop_back();
-        std::vector<fs::path> subdirectories;
-        std::error_code ec;
-        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            std::string name = it->path().filename().string();
-            if (!it->is_directory(ignored)) {
-                if (!is_reserved_name(name))
-                    names.push_back(std::move(name));
-            } else if (!it->is_symlink(ignored)) {
-                subdirectories.push_back(it->path());
-            }
-        }
-        // Last pushed is walked first: subdirectories in the order listed.
-        pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
-    }
-    return names;
-}
-
 void make_directory(const fs::path& directory) {
     std::error_code ec;
     fs::create_directories(directory, ec);
     if (ec)
         fail(ec);
-}
-
-std::size_t count_entries(const fs::path& directory) {
-    std::size_t count = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!is_reserved_name(it->path().filename().string()))
-            ++count;
-    }
-    if (ec)
-        fail(ec);
-    return count;
-}
-
-bool is_taken(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (status.type() == fs::file_type::not_found)
-        return false;
-    if (ec)
-        fail(ec);
-    return true;
 }
 
 void write_through_temporary(const fs::path& directory, const std::string& name,

@@ -82,13 +82,6 @@ private:
     int fd_;
 };
 
-constexpr std::string_view kReservedPrefix = ".saved-game-";
-constexpr std::string_view kReservedSuffix = ".tmp";
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 void write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -129,67 +122,12 @@ void persist_new_file(const fs::path& path) {
 
 }  // namespace
 
-bool is_reserved_name(std::string_view name) {
-    if (!name.starts_with(kReservedPrefix) || !name.ends_with(kReservedSuffix))
-        return false;
-    name.remove_prefix(kReservedPrefix.size());
-    name.remove_suffix(kReservedSuffix.size());
-    const std::size_t dash = name.find('-');
-    return dash != std::string_view::npos && all_digits(name.substr(0, dash)) &&
-           all_digits(name.substr(dash + 1));
-}
-
-std::vector<std::string> walk_file_names(const fs::path& directory) {
-    std::vector<std::string> names;
-    std::vector<fs::path> pending{directory};
-    while (!pending.empty()) {
-        const fs::path current = std::move(pending.back());
-        pending.pop_back();
-        std::vector<fs::path> subdirectories;
-        std::error_code ec;
-        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ignored;
-            std::string name = it->path().filename().string();
-            if (!it->is_directory(ignored)) {
-                if (!is_reserved_name(name))
-                    names.push_back(std::move(name));
-            } else if (!it->is_symlink(ignored)) {
-                subdirectories.push_back(it->path());
-            }
-        }
-        pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
-    }
-    return names;
-}
-
 void make_directory(const fs::path& directory) {
     std::error_code ec;
     if (fs::create_directories(directory, ec))
         persist();
     if (ec)
         fail(ec);
-}
-
-std::size_t count_entries(const fs::path& directory) {
-    std::size_t count = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!is_reserved_name(it->path().filename().string()))
-            ++count;
-    }
-    if (ec)
-        fail(ec);
-    return count;
-}
-
-bool is_taken(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (status.type() == fs::file_type::not_found)
-        return false;
-    if (ec)
-        fail(ec);
-    return true;
 }
 
 void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
@@ -211,8 +149,7 @@ void write_through_temporary(const fs::path& directory, const std::string& name,
         if (is_reserved_name(it->path().filename().string()))
             ::unlink(it->path().c_str());
     }
-    const fs::path temporary =
-        directory / (std::string(kReservedPrefix) + "0-0" + std::string(kReservedSuffix));
+    const fs::path temporary = directory / reserved_name(0, 0);
     create_whole(temporary, text);
     const fs::path path = entry_path(directory, name);
     // rename() here would replace a file; the check and the move are one

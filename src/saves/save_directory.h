@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ inline std::filesystem::path entry_path(const std::filesystem::path& directory,
 // ".saved-game-<digits>-<digits>.tmp". Such a file is never listed nor
 // counted, and one left behind by a crash is removed by a later save.
 bool is_reserved_name(std::string_view name);
+
+// The reserved name of a temporary file: the process's number and the try.
+std::string reserved_name(std::uint64_t process, int attempt);
 
 // Bare file names below the directory, walked top-down: the directory's own
 // files in the order the file system lists them, then each subdirectory in

@@ -96,13 +96,6 @@ private:
     bool moved_ = false;
 };
 
-constexpr std::string_view kReservedPrefix = ".saved-game-";
-constexpr std::string_view kReservedSuffix = ".tmp";
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -165,8 +158,7 @@ void check_file_name(const fs::path& path) {
 // reserved name; the first free one is taken.
 HANDLE create_temporary(const fs::path& directory, fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = directory / (std::string(kReservedPrefix) + std::to_string(GetCurrentProcessId()) +
-                            "-" + std::to_string(attempt) + std::string(kReservedSuffix));
+        path = directory / reserved_name(GetCurrentProcessId(), attempt);
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
@@ -199,16 +191,6 @@ void remove_stale_temporaries(const fs::path& directory) {
 }
 
 }  // namespace
-
-bool is_reserved_name(std::string_view name) {
-    if (!name.starts_with(kReservedPrefix) || !name.ends_with(kReservedSuffix))
-        return false;
-    name.remove_prefix(kReservedPrefix.size());
-    name.remove_suffix(kReservedSuffix.size());
-    const std::size_t dash = name.find('-');
-    return dash != std::string_view::npos && all_digits(name.substr(0, dash)) &&
-           all_digits(name.substr(dash + 1));
-}
 
 std::vector<std::string> walk_file_names(const fs::path& directory) {
     std::vector<std::string> names;
