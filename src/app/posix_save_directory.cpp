@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "posix/file_descriptor.h"
 #include "saves/save_directory.h"
 
 namespace thornwallowtrail {
@@ -15,38 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& description) {
-    throw std::runtime_error(description);
-}
-[[noreturn]] void fail(const std::error_code& ec) {
-    fail(ec.message());
-}
-[[noreturn]] void fail_with_errno() {
-    fail(std::generic_category().message(errno));
-}
-
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failing close is seen.
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            fail_with_errno();
-    }
-
-private:
-    int fd_;
-};
+using posix::Descriptor;
+using posix::fail;
+using posix::fail_with_errno;
+using posix::write_all;
 
 // Removes the temporary file on every way out; after a successful move it is
 // the second name of the saved game, or already gone.
@@ -75,18 +48,6 @@ int create_temporary(const fs::path& directory, fs::path& path) {
     }
     errno = EEXIST;
     return -1;
-}
-
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail_with_errno();
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 // What a crash between creating and removing a temporary left behind. A

@@ -20,11 +20,18 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "posix/file_descriptor.h"
+
 namespace thornwallowtrail {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using posix::Descriptor;
+using posix::fail;
+using posix::fail_with_errno;
+using posix::write_all;
 
 // Mirrors the in-memory folder into the database and waits until the
 // database has it; a description of the failure in memory the caller frees,
@@ -41,16 +48,6 @@ EM_ASYNC_JS(char*, store_in_database, (), {
 });
 // clang-format on
 
-[[noreturn]] void fail(const std::string& description) {
-    throw std::runtime_error(description);
-}
-[[noreturn]] void fail(const std::error_code& ec) {
-    fail(ec.message());
-}
-[[noreturn]] void fail_with_errno() {
-    fail(std::generic_category().message(errno));
-}
-
 struct FreeText {
     void operator()(char* text) const { std::free(text); }
 };
@@ -59,39 +56,6 @@ void persist() {
     const std::unique_ptr<char, FreeText> failure(store_in_database());
     if (failure)
         fail(std::string("the browser did not store it: ") + failure.get());
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
-            fail_with_errno();
-    }
-
-private:
-    int fd_;
-};
-
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail_with_errno();
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 // Creates the file under its name, never over another, and writes it whole

@@ -2,22 +2,14 @@
 // whose file names are bytes does them: the terminal's and the browser's
 // builds share this. Windows, whose names are UTF-16, has its own.
 
-#include <stdexcept>
-#include <system_error>
-
+#include "posix/file_descriptor.h"
 #include "saves/save_directory.h"
 
 namespace thornwallowtrail {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-[[noreturn]] void fail(const std::error_code& ec) {
-    throw std::runtime_error(ec.message());
-}
-
-}  // namespace
+using posix::fail;
 
 std::vector<std::string> walk_file_names(const fs::path& directory) {
     std::vector<std::string> names;
