@@ -70,6 +70,16 @@ public:
         seen_ = screen_.find(text, seen_) + text.size();
         return true;
     }
+    // Started, past the two opening screens and at the first command.
+    bool enters_the_jungle() {
+        if (!started() || !shows("Press Enter to begin..."))
+            return false;
+        type("\r");
+        if (!shows("Press Enter..."))
+            return false;
+        type("\r");
+        return shows("Thick jungle is all around");
+    }
     int exit_status() {
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -92,12 +102,7 @@ constexpr std::string_view left = "\x1b[D";
 TEST(LineEditing, RecallsAndEditsCommandsButNotDialogueAnswers) {
     TempDir folder;
     TerminalPlayer player(folder.path());
-    ASSERT_TRUE(player.started());
-    ASSERT_TRUE(player.shows("Press Enter to begin..."));
-    player.type("\r");
-    ASSERT_TRUE(player.shows("Press Enter..."));
-    player.type("\r");
-    ASSERT_TRUE(player.shows("Thick jungle is all around"));
+    ASSERT_TRUE(player.enters_the_jungle());
 
     player.type("look tree\r");
     ASSERT_TRUE(
@@ -141,12 +146,7 @@ TEST(LineEditing, RecallsAndEditsCommandsButNotDialogueAnswers) {
 TEST(LineEditing, KeepsTypedBytesThatAreNotUtf8) {
     TempDir folder;
     TerminalPlayer player(folder.path());
-    ASSERT_TRUE(player.started());
-    ASSERT_TRUE(player.shows("Press Enter to begin..."));
-    player.type("\r");
-    ASSERT_TRUE(player.shows("Press Enter..."));
-    player.type("\r");
-    ASSERT_TRUE(player.shows("Thick jungle is all around"));
+    ASSERT_TRUE(player.enters_the_jungle());
     player.type("save game\r");
     ASSERT_TRUE(player.shows("Enter the name of your game to save:"));
     player.type("a\xff\xc3(b\xc3\xa9\r");

@@ -170,21 +170,7 @@ std::string read_saved_file(const fs::path& path) {
     const std::string too_large = "the file is larger than 1 MiB";
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxSavedGameSize)
         fail(too_large);
-    // Read to the end, but never past the limit: the file may grow meanwhile.
-    std::string text;
-    char chunk[64 * 1024];
-    while (text.size() <= kMaxSavedGameSize) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fail_with_errno();
-        }
-        if (got == 0)
-            return text;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    fail(too_large);
+    return posix::read_at_most(file.get(), kMaxSavedGameSize, too_large);
 }
 
 void remove_file(const fs::path& path) {

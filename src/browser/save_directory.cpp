@@ -146,20 +146,7 @@ std::string read_saved_file(const fs::path& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         fail_with_errno();
-    std::string text;
-    char chunk[64 * 1024];
-    while (text.size() <= kMaxSavedGameSize) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            fail_with_errno();
-        }
-        if (got == 0)
-            return text;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    fail(too_large);
+    return posix::read_at_most(file.get(), kMaxSavedGameSize, too_large);
 }
 
 void remove_file(const fs::path& path) {

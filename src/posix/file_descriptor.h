@@ -60,4 +60,23 @@ inline void write_all(int fd, std::string_view text) {
     }
 }
 
+// Everything up to the end, but never more than `limit` bytes (a file may
+// grow while it is read): past that it fails with `too_large`.
+inline std::string read_at_most(int fd, std::size_t limit, const std::string& too_large) {
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= limit) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail_with_errno();
+        }
+        if (got == 0)
+            return text;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    fail(too_large);
+}
+
 }  // namespace thornwallowtrail::posix
