@@ -71,7 +71,9 @@ int terminal_columns(char32_t character) {
 }  // namespace
 
 TerminalConsole::TerminalConsole()
-    : output_is_terminal_(isatty(STDOUT_FILENO) == 1), piped_(read_standard_input) {
+    : output_is_terminal_(isatty(STDOUT_FILENO) == 1),
+      // A read of the pipe may block: everything printed must be out first.
+      piped_(read_standard_input, [this] { flush(); }) {
     if (!output_is_terminal_)
         return;
     choose_locale();
@@ -148,9 +150,7 @@ std::optional<std::string> TerminalConsole::read_line(Reading reading) {
         flush();
         line = editor_->read(reading);
     } else {
-        // No whole line may be waiting: the read may block, so everything
-        // printed so far must be out first.
-        line = piped_.read_line([this] { flush(); });
+        line = piped_.read_line();
     }
     if (!line) {
         // The game ends at once: what it printed last must be out first.

@@ -22,8 +22,7 @@ std::string PipedLineReader::take_line(std::size_t end, std::size_t next, bool l
     return line;
 }
 
-std::optional<std::string> PipedLineReader::read_line(const std::function<void()>& before_read) {
-    std::vector<char> chunk;
+std::optional<std::string> PipedLineReader::read_line() {
     while (true) {
         const std::size_t end = input_.find('\n', scanned_to_);
         if (end != std::string::npos)
@@ -40,17 +39,17 @@ std::optional<std::string> PipedLineReader::read_line(const std::function<void()
             scanned_to_ = input_.size();
             dropping_ = line_cut_ = true;
         }
-        before_read();
+        before_read_();
         input_.erase(0, input_start_);
         scanned_to_ -= input_start_;
         input_start_ = 0;
-        chunk.resize(kChunk);
-        const std::size_t got = source_(chunk.data(), chunk.size());
+        chunk_.resize(kChunk);
+        const std::size_t got = source_(chunk_.data(), chunk_.size());
         if (got == 0) {
             input_ended_ = true;
             continue;
         }
-        std::string_view fresh(chunk.data(), got);
+        std::string_view fresh(chunk_.data(), got);
         if (dropping_) {
             const std::size_t line_end = fresh.find('\n');
             if (line_end == std::string_view::npos)

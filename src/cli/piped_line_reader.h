@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace thornwallowtrail {
 
@@ -21,16 +22,20 @@ public:
     // the stream has ended.
     using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-    explicit PipedLineReader(Source source) : source_(std::move(source)) {}
+    // `before_read` runs before every read of the source, as such a read may
+    // wait: what was printed must be out by then.
+    PipedLineReader(Source source, std::function<void()> before_read)
+        : source_(std::move(source)), before_read_(std::move(before_read)) {}
 
-    // The next line. `before_read` runs before every read of the source, as
-    // such a read may wait: what was printed must be out by then.
-    std::optional<std::string> read_line(const std::function<void()>& before_read);
+    // The next line, or nothing once the stream has ended.
+    std::optional<std::string> read_line();
 
 private:
     std::string take_line(std::size_t end, std::size_t next, bool line_ended);
 
     Source source_;
+    std::function<void()> before_read_;
+    std::vector<char> chunk_;  // what one read may fill, made at the first read
     std::string input_;
     std::size_t input_start_ = 0;  // input_ before this has been handed out
     std::size_t scanned_to_ = 0;   // no line end in input_ before this

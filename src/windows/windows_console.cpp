@@ -25,7 +25,8 @@ std::string last_error_reason() {
 WindowsConsole::WindowsConsole()
     : input_handle_(GetStdHandle(STD_INPUT_HANDLE)),
       output_handle_(GetStdHandle(STD_OUTPUT_HANDLE)),
-      piped_([this](char* buffer, std::size_t size) { return read_input(buffer, size); }) {
+      piped_([this](char* buffer, std::size_t size) { return read_input(buffer, size); },
+             [this] { flush(); }) {
     DWORD mode = 0;
     if (GetConsoleMode(output_handle_, &mode)) {
         output_is_console_ = true;
@@ -168,7 +169,7 @@ std::optional<std::string> WindowsConsole::read_line(Reading) {
         flush();
         line = read_console_line();
     } else {
-        line = piped_.read_line([this] { flush(); });
+        line = piped_.read_line();
     }
     // The game ends at once: what it printed last must be out first.
     if (!line)
