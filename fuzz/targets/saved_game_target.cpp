@@ -16,27 +16,16 @@ bool printable_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
-// Nothing but a refusal with a description may leave the reader.
-std::optional<GameState> read_or_refuse(std::string_view text, const char* what) {
-    try {
-        return read_record(text);
-    } catch (const std::runtime_error& e) {
-        if (std::string_view(e.what()).empty())
-            throw BrokenProperty(std::string(what) + " was refused without a description");
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void saved_game_target(std::string_view bytes) {
-    const std::optional<GameState> record = read_or_refuse(bytes, "the input");
+    const std::optional<GameState> record = read_or_refuse(read_record, bytes, "the input");
     if (!record)
         return;
     const std::string text = saved_game_text(*record);
     if (!printable_ascii(text))
         throw BrokenProperty("the saved-game text is not one line of printable ASCII: " + text);
-    const std::optional<GameState> again = read_or_refuse(text, "the saved-game text");
+    const std::optional<GameState> again = read_or_refuse(read_record, text, "the saved-game text");
     if (!again)
         throw BrokenProperty("the reader refuses what the writer wrote: " + text);
     if (*again != *record)

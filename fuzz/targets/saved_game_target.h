@@ -1,17 +1,10 @@
 #pragma once
 
-#include <stdexcept>
 #include <string_view>
 
-namespace thornwallowtrail::fuzz {
+#include "targets/broken_property.h"
 
-// A property of the saved-game reader or writer that did not hold. Thrown
-// rather than aborting on the spot, so the ordinary tests can name the input
-// at fault and go on; escaping the fuzzer's entry it ends the run as a crash.
-class BrokenProperty : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
+namespace thornwallowtrail::fuzz {
 
 // Reads the bytes as a saved game. They must be refused with a
 // std::runtime_error that says why, or give a record that comes back equal
