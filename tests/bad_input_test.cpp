@@ -36,13 +36,6 @@ RunOptions promptly() {
     return options;
 }
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A saved game as a player's earlier run would have left it: one line.
 std::string saved_game(const std::string& current_class, const std::string& items = "{}") {
     return R"({"score": 0, "score_elements": {}, "life": 10, "items": )" + items +

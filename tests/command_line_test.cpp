@@ -34,13 +34,6 @@ std::string text_of(const Lines& lines) {
     return text;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::vector<fs::path> everything_in(const fs::path& folder) {
     return {fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()};
 }
@@ -130,7 +123,7 @@ TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
     const std::string input = text_of(kWalkthrough);
     const ProgramRun played = run_with({"--transcript=bug report.txt"}, input, dir.path());
     ASSERT_EQ(played.exit_status, 0);
-    const std::string transcript = read_file(dir.path() / "bug report.txt");
+    const std::string transcript = contents(dir.path() / "bug report.txt");
     EXPECT_THAT(transcript,
                 MatchesRegex("thornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
                              ", seed [0-9]+, started "
@@ -151,7 +144,7 @@ TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
     EXPECT_EQ(replayed.exit_status, 0);
     EXPECT_EQ(replayed.errors, "");
     EXPECT_EQ(replayed.output, screen_of(transcript));
-    const std::string again = read_file(dir.path() / "again.txt");
+    const std::string again = contents(dir.path() / "again.txt");
     EXPECT_EQ(again.substr(again.find('\n')), transcript.substr(transcript.find('\n')));
 }
 
@@ -175,10 +168,10 @@ TEST(CommandLine, TheTranscriptIsWrittenBeforeEachWait) {
     options.arguments = {"--transcript=t.txt", "--seed=1"};
     RunningGame game(dir.path(), options);
     game.wait_for("Press Enter to begin...\n");
-    EXPECT_THAT(read_file(dir.path() / "t.txt"), EndsWith("\n| Press Enter to begin...\n"));
+    EXPECT_THAT(contents(dir.path() / "t.txt"), EndsWith("\n| Press Enter to begin...\n"));
     game.send("\n\nclimb tree\n");
     game.wait_for("Your plane is just out of reach\n");
-    EXPECT_THAT(read_file(dir.path() / "t.txt"),
+    EXPECT_THAT(contents(dir.path() / "t.txt"),
                 EndsWith("> climb tree\n| you climb the nearest tree and see your plane smoking in "
                          "the distance\n| Congrats! Your score is now: 1\n| Your plane is just out "
                          "of reach\n"));
@@ -189,7 +182,7 @@ TEST(CommandLine, ATranscriptIsAppendedTo) {
     TempDir dir;
     run_with({"--transcript=t.txt", "--seed=5"}, "\n\nexit\n", dir.path());
     run_with({"--transcript=t.txt", "--seed=6"}, "\n\nlook\n", dir.path());
-    const std::string text = read_file(dir.path() / "t.txt");
+    const std::string text = contents(dir.path() / "t.txt");
     EXPECT_THAT(text, StartsWith("thornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
                                  ", seed 5,"));
     EXPECT_THAT(text, HasSubstr("\nthornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION

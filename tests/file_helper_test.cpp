@@ -43,13 +43,6 @@ const std::string kSaveProblem =
 const std::string kLoadProblem = "Error trying to load your game, sorry! Error is: ";
 const std::string kDeleteProblem = "Error trying to delete your game, sorry! Error is: ";
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // What a directory holds, by bare name, sorted.
 std::vector<std::string> names_in(const fs::path& directory) {
     std::vector<std::string> names;

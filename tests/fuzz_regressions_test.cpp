@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "saves/record_reader.h"
+#include "support/session.h"
 #include "targets/saved_game_target.h"
 #include "targets/session_target.h"
 #include "targets/transcript_target.h"
@@ -36,10 +37,7 @@ std::vector<Input> inputs_in(const fs::path& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().filename().string().starts_with('.'))
             continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        inputs.push_back({entry.path(), bytes.str()});
+        inputs.push_back({entry.path(), contents(entry.path())});
     }
     std::sort(inputs.begin(), inputs.end(),
               [](const Input& a, const Input& b) { return a.path < b.path; });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "saves/saved_game_format.h"
+#include "support/session.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -137,12 +138,10 @@ TEST(RecordReader, ParsesExactlyTheJsonTestSuite) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite)) {
         const std::string name = entry.path().filename().string();
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        const std::string text = contents(entry.path());
         std::string refusal;
         try {
-            (void)parse_json(text.str());
+            (void)parse_json(text);
         } catch (const std::runtime_error& e) {
             refusal = e.what();
         }

@@ -37,13 +37,6 @@ const std::string kKeptGame =
     R"({"score": 3, "score_elements": {"climb": true}, "life": 7, "items": {}, )"
     R"("game_status": {}, "current_class": "InTree"})";
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Everything below the folder, by relative path: a file's bytes, or what
 // kind of entry it is. Two equal snapshots mean nothing was changed, lost or
 // left behind.

@@ -1,12 +1,21 @@
 #include "support/session.h"
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "saves/restorable_scenes.h"
 
 namespace thornwallowtrail::test {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TempDir::TempDir() {
     // What mkdtemp does, on every system: a random name, taken only if

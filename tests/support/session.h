@@ -12,6 +12,9 @@
 
 namespace thornwallowtrail::test {
 
+// Every byte of the file; nothing when it cannot be read.
+std::string contents(const std::filesystem::path& path);
+
 // A fresh directory under the system's temporary directory, removed again
 // with everything in it.
 class TempDir {

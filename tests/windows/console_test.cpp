@@ -24,13 +24,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The real program in a folder of its own, its output and errors going to
 // files. Its input is a file with the bytes given, or a pipe the test holds
 // open until end_input(). With closed_output, its output is a pipe that

@@ -36,13 +36,6 @@ const std::string kTaken = "That name already exists - please choose another nam
 const std::string kSaveProblem =
     "There was a problem saving your game, tell Orvo about it! Error is: ";
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class WindowsStoreTest : public ::testing::Test {
 protected:
     // A file in the save folder; the name is UTF-8, as the game's are.
