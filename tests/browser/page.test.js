@@ -2,27 +2,15 @@
 // screen after a clear, the end of a game, the settings, accessibility.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { after, before, test } from 'node:test';
-import { GamePage, OPENING, openBrowser, serveSite } from './support.js';
+import { test } from 'node:test';
+import { GamePage, OPENING, siteAndBrowserForTheFile } from './support.js';
 
 const require = createRequire(import.meta.url);
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  browser?.remove();
-  await site?.close();
-});
+const shared = siteAndBrowserForTheFile();
 
 // One tab plays at a time, so each test closes its tab.
 async function withGame(seed, body) {
-  const game = await GamePage.open(browser.context, `${site.url}?seed=${seed}`);
+  const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=${seed}`);
   try {
     await body(game);
     assert.deepEqual(game.errors, []);
@@ -101,7 +89,7 @@ test('a clear starts a fresh screen at the top and keeps the earlier text', asyn
 });
 
 test('a seed that is no number is refused, and the game has a random one', async () => {
-  const game = await GamePage.open(browser.context, `${site.url}?seed=12x`);
+  const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=12x`);
   try {
     assert.match(await game.page.locator('#notice').textContent(), /The seed must be a whole number from 0 to 18446744073709551615/);
     await game.play(OPENING);
@@ -146,10 +134,10 @@ test('the theme and the text size are remembered', async () => {
 
 test('axe finds no accessibility violation, light or dark', async () => {
   for (const scheme of ['light', 'dark']) {
-    const page = await browser.context.newPage();
+    const page = await shared.browser.context.newPage();
     await page.emulateMedia({ colorScheme: scheme });
     const game = new GamePage(page);
-    await page.goto(`${site.url}?seed=1`);
+    await page.goto(`${shared.site.url}?seed=1`);
     await game.waitForRead(1);
     await game.play([...OPENING, 'look pocket']);
     await page.locator('#saves-panel summary').click();

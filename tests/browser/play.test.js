@@ -4,29 +4,16 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
   GamePage,
   OPENING,
-  openBrowser,
   playInTerminal,
-  serveSite,
+  siteAndBrowserForTheFile,
   walkthrough,
 } from './support.js';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await serveSite();
-  browser = await openBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  browser?.remove();
-  await site?.close();
-});
+const shared = siteAndBrowserForTheFile();
 
 test('the whole story to the parachute shows the same text as the terminal', async () => {
   const legs = walkthrough();
@@ -43,7 +30,7 @@ test('the whole story to the parachute shows the same text as the terminal', asy
   assert.match(expected, /Lettuce/);
   assert.match(expected, /happy adventuring!/);
 
-  const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
+  const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=2333`);
   await game.play(lines);
   assert.equal(await game.shown(), expected);
   assert.deepEqual(game.errors, []);
@@ -57,7 +44,7 @@ test('the transcript downloaded from the page is the one the terminal writes', a
     const written = join(folder, 'terminal.txt');
     playInTerminal(lines, { seed: 77, saveDir: join(folder, 'saves'), transcript: written });
 
-    const game = await GamePage.open(browser.context, `${site.url}?seed=77`);
+    const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=77`);
     await game.play(lines);
     const [download] = await Promise.all([
       game.page.waitForEvent('download'),

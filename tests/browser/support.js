@@ -6,6 +6,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -83,6 +84,22 @@ export async function openBrowser(profile = mkdtempSync(join(tmpdir(), 'thornwal
 }
 
 // A tab of the game, typed into line by line as a player does.
+// The site served and one browser opened for all the tests of a file, and
+// both closed after them.
+export function siteAndBrowserForTheFile() {
+  const shared = {};
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await openBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.browser?.remove();
+    await shared.site?.close();
+  });
+  return shared;
+}
+
 export class GamePage {
   constructor(page) {
     this.page = page;
