@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <system_error>
+#include <stdexcept>
+
+#include "posix/file_descriptor.h"
 
 namespace thornwallowtrail {
 
@@ -29,19 +31,6 @@ bool make_private_folders(const fs::path& folder) {
         partial /= part;
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
-    }
-    return true;
-}
-
-bool write_all(int fd, const std::string& text) {
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        rest.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
@@ -99,13 +88,17 @@ bool CommandHistory::save() const {
     std::string text;
     for (const std::string& command : commands_) text.append(command).push_back('\n');
     std::string temporary = (file_->parent_path() / ".history.XXXXXX").string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // owner-only, 0600
-    if (fd < 0)
+    posix::Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // owner-only, 0600
+    if (file.get() < 0)
         return false;
-    const bool written = write_all(fd, text);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), file_->c_str()) == 0)
-        return true;
+    try {
+        posix::write_all(file.get(), text);
+        file.close();
+        if (::rename(temporary.c_str(), file_->c_str()) == 0)
+            return true;
+    } catch (const std::runtime_error&) {
+        // Told nowhere: the history is simply not kept this time.
+    }
     ::unlink(temporary.c_str());
     return false;
 }

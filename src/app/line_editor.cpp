@@ -44,20 +44,28 @@ std::string encode(const wchar_t* begin, const wchar_t* end) {
     return bytes;
 }
 
+// The character at the start of the bytes and how many bytes it takes; a
+// byte that is no character of the locale is escaped. 0 when the bytes end
+// inside a character whose rest may still come.
+std::size_t next_character_of(std::string_view bytes, wchar_t& character, bool more_may_come) {
+    std::mbstate_t state{};
+    std::size_t size = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+    if (size == static_cast<std::size_t>(-2) && more_may_come && bytes.size() < MB_CUR_MAX)
+        return 0;
+    if (size == static_cast<std::size_t>(-1) || size == static_cast<std::size_t>(-2) ||
+        is_escaped_byte(character)) {
+        character = kByteEscape + static_cast<unsigned char>(bytes[0]);
+        return 1;
+    }
+    return size == 0 ? 1 : size;  // a NUL byte is one byte
+}
+
 std::wstring decode(std::string_view bytes) {
     std::wstring text;
-    std::mbstate_t state{};
     while (!bytes.empty()) {
         wchar_t character = 0;
-        std::size_t size = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
-        if (size == static_cast<std::size_t>(-1) || size == static_cast<std::size_t>(-2) ||
-            is_escaped_byte(character)) {
-            state = {};
-            character = kByteEscape + static_cast<unsigned char>(bytes[0]);
-            size = 1;
-        }
+        bytes.remove_prefix(next_character_of(bytes, character, false));
         text.push_back(character);
-        bytes.remove_prefix(size == 0 ? 1 : size);
     }
     return text;
 }
@@ -221,19 +229,9 @@ int LineEditor::next_character(wchar_t& character) {
 bool LineEditor::decode_waiting(wchar_t& character) {
     if (waiting_.empty())
         return false;
-    std::mbstate_t state{};
-    std::size_t size = std::mbrtowc(&character, waiting_.data(), waiting_.size(), &state);
-    if (size == static_cast<std::size_t>(-2)) {
-        if (waiting_.size() < MB_CUR_MAX)
-            return false;  // the rest of the character is still to come
-        size = static_cast<std::size_t>(-1);
-    }
-    if (size == static_cast<std::size_t>(-1) || is_escaped_byte(character)) {
-        character = kByteEscape + static_cast<unsigned char>(waiting_[0]);
-        size = 1;
-    }
-    waiting_.erase(0, size == 0 ? 1 : size);
-    return true;
+    const std::size_t size = next_character_of(waiting_, character, true);
+    waiting_.erase(0, size);
+    return size > 0;
 }
 
 void LineEditor::take_signals() {
