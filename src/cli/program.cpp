@@ -30,16 +30,18 @@ std::uint64_t seed_from_entropy() {
     return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
 }
 
-// At most one byte past the largest transcript is read, enough to refuse it.
+// At most one chunk past the largest transcript is read, enough to refuse it.
 std::string read_transcript_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error(std::strerror(errno));
-    std::string text(kMaxTranscriptSize + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text;
+    char chunk[64 * 1024];
+    while (text.size() <= kMaxTranscriptSize && file.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad())
         throw std::runtime_error(std::strerror(errno));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     return text;
 }
 
