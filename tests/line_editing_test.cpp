@@ -1,100 +1,15 @@
 // Linux only: drives the executable through a pseudo-terminal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
 
 #include "support/session.h"
+#include "support/terminal_player.h"
 
 namespace thornwallowtrail::test {
 namespace {
-
-// The real game in a pseudo-terminal, typed at like a player would.
-class TerminalPlayer {
-public:
-    explicit TerminalPlayer(const std::filesystem::path& folder) {
-        struct winsize size {};
-        size.ws_row = 50;
-        size.ws_col = 120;
-        pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(127);
-            setenv("TERM", "xterm", 1);  // libedit needs to know the keys
-            // The command history goes to the test's folder, never the user's.
-            setenv("HOME", folder.c_str(), 1);
-            setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-            execl(THORNWALLOWTRAIL_EXECUTABLE, "thornwallowtrail", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~TerminalPlayer() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (terminal_ >= 0)
-            close(terminal_);
-    }
-
-    bool started() const { return pid_ > 0; }
-    // Keys come at a person's pace: typed before the game reads, they would
-    // reach the terminal before libedit has taken it over.
-    void type(std::string_view keys) {
-        usleep(150 * 1000);
-        if (write(terminal_, keys.data(), keys.size()) < 0)
-            ADD_FAILURE() << "cannot type";
-    }
-    // Reads what the game shows until the text appears after what was seen
-    // before, or a few seconds pass.
-    bool shows(std::string_view text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (screen_.find(text, seen_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            pollfd ready{terminal_, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            char buffer[4096];
-            ssize_t n = read(terminal_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            screen_.append(buffer, static_cast<std::size_t>(n));
-        }
-        seen_ = screen_.find(text, seen_) + text.size();
-        return true;
-    }
-    // Started, past the two opening screens and at the first command.
-    bool enters_the_jungle() {
-        if (!started() || !shows("Press Enter to begin..."))
-            return false;
-        type("\r");
-        if (!shows("Press Enter..."))
-            return false;
-        type("\r");
-        return shows("Thick jungle is all around");
-    }
-    int exit_status() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& screen() const { return screen_; }
-
-private:
-    int terminal_ = -1;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    std::string screen_;
-    std::size_t seen_ = 0;
-};
 
 constexpr std::string_view up = "\x1b[A";
 constexpr std::string_view left = "\x1b[D";
@@ -153,6 +68,31 @@ TEST(LineEditing, KeepsTypedBytesThatAreNotUtf8) {
     ASSERT_TRUE(player.shows("Your game was saved succesfully")) << player.screen();
     EXPECT_TRUE(
         std::filesystem::exists(folder.path() / "lib" / "saved_games" / "a\xff\xc3(b\xc3\xa9"));
+    player.type("\x04");
+    EXPECT_EQ(player.exit_status(), 0);
+}
+
+// A line typed at the terminal is cut at 1 MiB, as a piped one is: the load
+// dialogue quotes what it could not take.
+TEST(LineEditing, ATypedLineIsCutAtOneMebibyte) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    TempDir folder;
+    TerminalPlayer player(folder.path());
+    ASSERT_TRUE(player.enters_the_jungle());
+    player.type("load game\r");
+    ASSERT_TRUE(player.shows("Which game do you want to load?"));
+    player.type(std::string(kMiB + 100 * 1024, 'x') + "\r");
+    ASSERT_TRUE(player.shows("Did you enter a valid number?", std::chrono::seconds(60)));
+    // The quoted line is wrapped at the terminal's width.
+    const std::string& screen = player.screen();
+    const std::size_t message = screen.rfind("not a number:");
+    ASSERT_NE(message, std::string::npos);
+    const std::size_t open = screen.find('\'', message);
+    const std::size_t close = screen.find('\'', open + 1);
+    ASSERT_NE(close, std::string::npos);
+    const std::string quoted = screen.substr(open + 1, close - open - 1);
+    EXPECT_EQ(std::count(quoted.begin(), quoted.end(), 'x'), static_cast<long>(kMiB));
+    EXPECT_EQ(quoted.find_first_not_of("x\r\n"), std::string::npos);
     player.type("\x04");
     EXPECT_EQ(player.exit_status(), 0);
 }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "cli/piped_line_reader.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -160,7 +162,10 @@ std::optional<std::string> LineEditor::read(Reading reading) {
             if (end[-1] == L'\n')
                 --end;
             std::string line = encode(typed, end);
-            if (reading == Reading::command && !line.empty()) {
+            // Cut where a line from a pipe is cut, so no typed line is longer.
+            if (line.size() > PipedLineReader::kMaxLine)
+                line.resize(PipedLineReader::kMaxLine);
+            if (reading == Reading::command && CommandHistory::keeps(line)) {
                 HistEventW event;
                 ::history_w(history_, &event, H_ENTER, std::wstring(typed, end).c_str());
                 kept_.add(line);
