@@ -51,6 +51,27 @@ TEST(Printable, ShowsEachControlCharacterAsOneQuestionMark) {
     for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
 }
 
+// On a terminal a tab stays, and where the terminal reads single bytes,
+// each byte 0x80 to 0x9F is a control of its own.
+TEST(Printable, OnATerminalControlsAreShownAsTheLocaleReadsThem) {
+    struct Case {
+        std::string_view text;
+        TerminalBytes bytes;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"a\tb\x1b]2;t\x07\x7f", TerminalBytes::utf8, "a\tb?]2;t??"},
+        {"a\tb\x1b]2;t\x07\x7f", TerminalBytes::single, "a\tb?]2;t??"},
+        {"\xc2\x9b"
+         "1m\x9b\xc3\xa9",
+         TerminalBytes::utf8, "?1m\x9b\xc3\xa9"},
+        {"\xc2\x9b"
+         "1m\x80\x9f\xa0\xe9",
+         TerminalBytes::single, "\xc2?1m??\xa0\xe9"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown_on_terminal(c.text, c.bytes), c.shown) << c.text;
+}
+
 TEST(Printable, StatusShowsAnItemNameFromARecordWithoutItsControls) {
     Session s;
     s.state->items.set("knife\x1b]0;pwned\x07", true);

@@ -13,6 +13,7 @@
 
 #include "app/line_editor.h"
 #include "shell/line_wrap.h"
+#include "shell/printable.h"
 
 namespace thornwallowtrail {
 
@@ -77,6 +78,8 @@ TerminalConsole::TerminalConsole()
     if (!output_is_terminal_)
         return;
     choose_locale();
+    terminal_bytes_ = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0 ? TerminalBytes::utf8
+                                                                        : TerminalBytes::single;
     read_terminal_size();
     if (isatty(STDIN_FILENO) != 1)
         return;
@@ -102,19 +105,27 @@ void TerminalConsole::read_terminal_size() {
 }
 
 void TerminalConsole::print(std::string_view line) {
-    if (output_is_terminal_ && columns_ > 0) {
-        // Wide characters are counted as such only where the locale knows them.
-        const bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
-        output_.append(wrap_line(line, columns_, utf8 ? terminal_columns : one_column));
-    } else {
-        output_.append(line);
+    if (!output_is_terminal_) {
+        append_line(line);
+        return;
     }
-    output_.push_back('\n');
-    if (output_.size() >= kOutputChunk)
-        flush();
+    // A line may quote what came from outside (a typed line, a replayed
+    // one): on a terminal its control characters are shown, not obeyed.
+    const std::string shown = shown_on_terminal(line, terminal_bytes_);
+    if (columns_ == 0) {
+        append_line(shown);
+        return;
+    }
+    // Wide characters are counted as such only where the locale knows them.
+    const bool utf8 = terminal_bytes_ == TerminalBytes::utf8;
+    append_line(wrap_line(shown, columns_, utf8 ? terminal_columns : one_column));
 }
 
 void TerminalConsole::print_drawn(std::string_view line) {
+    append_line(output_is_terminal_ ? shown_on_terminal(line, terminal_bytes_) : line);
+}
+
+void TerminalConsole::append_line(std::string_view line) {
     output_.append(line);
     output_.push_back('\n');
     if (output_.size() >= kOutputChunk)
@@ -152,10 +163,12 @@ std::optional<std::string> TerminalConsole::read_line(Reading reading) {
     } else {
         line = piped_.read_line();
     }
-    if (!line) {
-        // The game ends at once: what it printed last must be out first.
+    if (!line || reading == Reading::leaving) {
+        // The game ends at once: what it printed last must be out first, and
+        // a write that fails must end it with the message, not be lost.
         flush();
-        return std::nullopt;
+        if (!line)
+            return std::nullopt;
     }
     // The terminal may have been resized while the player typed.
     if (output_is_terminal_)

@@ -5,6 +5,7 @@
 
 #include "cli/piped_line_reader.h"
 #include "shell/io.h"
+#include "shell/printable.h"
 
 namespace thornwallowtrail {
 
@@ -25,8 +26,10 @@ struct OutputFailed {
 // When the output is a terminal, prose is wrapped at the last blank that
 // fits its width (pictures never are), and a clear scrolls the screen into
 // the scrollback. When both sides are a terminal, lines are read through a
-// LineEditor: edited, prompted for and recalled. Through pipes every byte
-// is passed as it is.
+// LineEditor: edited, prompted for and recalled. On a terminal, control
+// characters in printed lines are shown as '?' (see shown_on_terminal), so
+// only the console's own clear, prompt and line editing act on it. Through
+// pipes every byte is passed as it is.
 class TerminalConsole : public Console {
 public:
     TerminalConsole();
@@ -40,11 +43,13 @@ public:
     void clear() override;
 
 private:
+    void append_line(std::string_view line);
     void flush();
     void read_terminal_size();
 
     bool output_is_terminal_;
-    std::size_t columns_ = 0;  // of the output terminal; 0: unknown
+    TerminalBytes terminal_bytes_ = TerminalBytes::utf8;  // as the locale says
+    std::size_t columns_ = 0;                             // of the output terminal; 0: unknown
     std::size_t rows_ = 0;
     std::string output_;
     bool output_failed_ = false;

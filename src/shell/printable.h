@@ -11,4 +11,15 @@ namespace thornwallowtrail {
 // start a line of its own. Every other byte, valid UTF-8 or not, is kept.
 std::string printable(std::string_view text);
 
+// How a terminal reads the bytes 0x80 to 0x9F: inside UTF-8 characters, or
+// each on its own, as a terminal in a locale of single bytes does, which
+// takes 0x9B for the start of an escape sequence.
+enum class TerminalBytes { utf8, single };
+
+// A line printed on a terminal, so that nothing the game did not write
+// itself can act on it: as printable(), but a tab is kept (a picture spaces
+// with tabs), and for a terminal of single bytes each byte 0x80 to 0x9F is a
+// control too.
+std::string shown_on_terminal(std::string_view text, TerminalBytes bytes);
+
 }  // namespace thornwallowtrail
