@@ -1,6 +1,9 @@
 // Linux only: drives the executable through fork and pipes.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,47 @@ TEST(CommandLine, HelpAndVersionAnswerAndStartNothing) {
     EXPECT_TRUE(everything_in(dir.path()).empty());
 }
 
+// The game with the arguments and its standard output the file at the path,
+// or closed when there is none: how it ended (-1 if by a signal) and what it
+// wrote on standard error.
+std::pair<int, std::string> run_with_output(const std::vector<std::string>& arguments,
+                                            const char* output) {
+    TempDir dir;
+    const fs::path errors = dir.path() / "errors";
+    std::vector<std::string> words{"thornwallowtrail"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
+            ::_exit(127);
+        if (output == nullptr) {
+            ::close(STDOUT_FILENO);
+        } else {
+            const int out = ::open(output, O_WRONLY | O_CLOEXEC);
+            if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
+                ::_exit(127);
+        }
+        ::execv(THORNWALLOWTRAIL_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, contents(errors)};
+}
+
+// Help and the version that cannot be written say so, as play does.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenFail) {
+    using Ending = std::pair<int, std::string>;
+    EXPECT_EQ(run_with_output({"--help"}, "/dev/full"),
+              Ending(1, "thornwallowtrail: cannot write the output: No space left on device\n"));
+    EXPECT_EQ(run_with_output({"--version"}, nullptr),
+              Ending(1, "thornwallowtrail: cannot write the output: Bad file descriptor\n"));
+}
+
 // Each wrong command line: one line saying what is wrong, the pointer to the
 // help, status 2, and nothing played or written.
 TEST(CommandLine, AWrongCommandLineIsRefusedBeforeAnythingHappens) {
@@ -68,6 +112,11 @@ TEST(CommandLine, AWrongCommandLineIsRefusedBeforeAnythingHappens) {
         {{"--seed=twelve", "--transcript=t.txt"},
          "invalid seed 'twelve': give a whole number from 0 to 18446744073709551615"},
         {{"--transcript=t.txt", "now"}, "unexpected argument 'now'"},
+        // Control characters of the argument do not reach the terminal.
+        {{"--\x1b[31mred\x1b]2;title\x07"}, "unrecognized option '--?[31mred?]2;title?'"},
+        {{"now\xc2\x9b"
+          "2J"},
+         "unexpected argument 'now?2J'"},
     };
     for (const auto& [arguments, message] : cases) {
         TempDir dir;
@@ -190,6 +239,23 @@ TEST(CommandLine, ATranscriptIsAppendedTo) {
     EXPECT_EQ(read_transcript(text).seed, 6u);
 }
 
+// Past a file-size limit, as `ulimit -f` sets, the transcript stops with one
+// warning and the game plays on to its end.
+TEST(CommandLine, ATranscriptPastTheFileSizeLimitIsLeftWithOneWarning) {
+    TempDir dir;
+    RunOptions options;
+    options.arguments = {"--transcript=t.txt", "--seed=5"};
+    options.file_size_limit = 300;
+    const ProgramRun run = run_executable("\n\nlook tree\nlook\nexit\n\n", dir.path(), options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.output, EndsWith("Thanks for playing, come back soon!\n"));
+    EXPECT_EQ(run.errors,
+              "thornwallowtrail: cannot write the transcript 't.txt' any more; the game goes on "
+              "without it\n");
+    EXPECT_THAT(contents(dir.path() / "t.txt"), StartsWith("thornwallowtrail transcript: "));
+}
+
 TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
     TempDir dir;
     fs::create_directory(dir.path() / "folder");
@@ -199,6 +265,7 @@ TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
          "cannot open the transcript 'no/such/t.txt': No such file or directory"},
         {{"--transcript=folder"}, "cannot open the transcript 'folder': Is a directory"},
         {{"--replay=missing.txt"}, "cannot read 'missing.txt': No such file or directory"},
+        {{"--replay=\x1b[2Jgone"}, "cannot read '?[2Jgone': No such file or directory"},
         {{"--replay=folder"}, "cannot read 'folder': Is a directory"},
         {{"--replay=notes.txt"},
          "'notes.txt' is not a transcript: it does not start with a transcript header"},

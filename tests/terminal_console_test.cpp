@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,9 +33,10 @@ struct Ending {
 
 // Runs the game with this input, then `filler` MiB of 'y', on standard
 // input and `output` as standard output (opened, or made, by the child;
-// nullptr for a pipe nobody reads).
+// nullptr for a pipe nobody reads), under a limit on the size of a file it
+// writes.
 Ending run_with_output(const std::string& input, const char* output, const fs::path& folder,
-                       int filler = 0) {
+                       int filler = 0, rlim_t file_size_limit = RLIM_INFINITY) {
     int in[2], err[2], unread[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 ||
         ::pipe2(unread, O_CLOEXEC) != 0)
@@ -47,6 +49,10 @@ Ending run_with_output(const std::string& input, const char* output, const fs::p
             ::_exit(127);
         ::close(unread[0]);  // no reader is left for that pipe
         ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+        const rlimit limit{file_size_limit, file_size_limit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
         ::execl(THORNWALLOWTRAIL_EXECUTABLE, "thornwallowtrail", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -92,6 +98,16 @@ TEST(TerminalConsole, AnOutputThatCannotBeWrittenEndsTheGameWithAMessage) {
     const Ending full = run_with_output("\n\nlook tree\nexit\n\n", "/dev/full", dir.path());
     EXPECT_EQ(full.exit_status, 1);
     EXPECT_EQ(full.errors, "thornwallowtrail: cannot write the output: No space left on device\n");
+
+    // A file-size limit, as `ulimit -f` sets, is a failed write too, not the
+    // end of the game by SIGXFSZ.
+    const fs::path output = dir.path() / "output";
+    const Ending limited =
+        run_with_output("\n\nlook tree\nexit\n\n", output.c_str(), dir.path(), 0, 1000);
+    EXPECT_EQ(limited.signal, 0);
+    EXPECT_EQ(limited.exit_status, 1);
+    EXPECT_EQ(limited.errors, "thornwallowtrail: cannot write the output: File too large\n");
+    EXPECT_EQ(fs::file_size(output), 1000u);
 }
 
 TEST(TerminalConsole, AClosedPipeStillEndsTheGameBySigpipe) {

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -7,6 +9,10 @@
 
 int main(int argc, char* argv[]) {
     using namespace thornwallowtrail;
+    // Under a file-size limit a write past it then fails with EFBIG and takes
+    // the paths every failed write takes (a save's message, the transcript's
+    // warning, the output's exit status 1) instead of killing the game.
+    ::signal(SIGXFSZ, SIG_IGN);
     try {
         return run_program(
             argc, argv, [] { return std::make_unique<TerminalConsole>(); }, std::cout, std::cerr);

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <vector>
 
+#include "shell/printable.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -22,8 +24,10 @@ constexpr std::array<option, 7> kOptions{{
     {nullptr, 0, nullptr, 0},
 }};
 
+// An argument is quoted back with its control characters shown as '?', so
+// a stray escape in it cannot act on the terminal that shows the message.
 std::string in_quotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return "'" + printable(text) + "'";
 }
 
 // "--s" may be short for two options; getopt_long reports both cases alike.

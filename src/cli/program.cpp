@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "shell/game.h"
+#include "shell/printable.h"
 #include "shell/seeded_random.h"
 #include "transcript/transcript_console.h"
 #include "transcript/transcript_format.h"
@@ -21,8 +22,21 @@ namespace {
 
 constexpr std::string_view kName = "thornwallowtrail: ";
 
+// A file's name from the command line, its control characters shown as '?'.
 std::string in_quotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return "'" + printable(text) + "'";
+}
+
+// Writes help or the version; a write that fails (a full disk, a closed
+// output) is told and ends the program with status 1, as in play.
+int answer(std::string_view text, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out << text << std::flush;
+    if (out)
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
+    err << kName << "cannot write the output: " << std::strerror(error) << "\n";
+    return 1;
 }
 
 std::uint64_t seed_from_entropy() {
@@ -74,14 +88,10 @@ int run_program(int argc, char* const argv[],
         return 2;
     }
     const Options& options = std::get<Options>(parsed);
-    if (options.help) {
-        out << help_text();
-        return 0;
-    }
-    if (options.version) {
-        out << version_text(THORNWALLOWTRAIL_VERSION);
-        return 0;
-    }
+    if (options.help)
+        return answer(help_text(), out, err);
+    if (options.version)
+        return answer(version_text(THORNWALLOWTRAIL_VERSION), out, err);
 
     std::optional<RecordedRun> recorded;
     if (options.replay && !(recorded = recorded_run(*options.replay, err)))

@@ -9,8 +9,9 @@
 namespace thornwallowtrail {
 
 // Runs the program as its command line asks and returns its exit status:
-// 0 when the game ends, 1 when a transcript cannot be opened or replayed,
-// 2 when the command line makes no sense. The player's console is opened
+// 0 when the game ends, 1 when a transcript cannot be opened or replayed
+// or the help or the version cannot be written, 2 when the command line
+// makes no sense. The player's console is opened
 // only when a game starts, so help, the version and refusals leave the
 // terminal alone. Messages for the user go to `out`, complaints to `err`.
 int run_program(int argc, char* const argv[],

@@ -106,13 +106,11 @@ RunningGame::RunningGame(const fs::path& working_directory, const RunOptions& op
             ::_exit(127);
         }
         ::signal(SIGPIPE, SIG_DFL);
-        if (options.file_size_limit) {
-            // Ignored, so that a write past the limit fails with EFBIG
-            // instead of killing the game.
-            ::signal(SIGXFSZ, SIG_IGN);
-            if (::setrlimit(RLIMIT_FSIZE, &file_size) != 0)
-                ::_exit(127);
-        }
+        // SIGXFSZ as a shell leaves it: whether a write past the limit kills
+        // the game is the game's own affair.
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (options.file_size_limit && ::setrlimit(RLIMIT_FSIZE, &file_size) != 0)
+            ::_exit(127);
         if (drop_privileges && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
                                 ::setuid(kUnprivilegedId) != 0)) {
             ::_exit(127);

@@ -13,9 +13,9 @@
 namespace thornwallowtrail::test {
 
 struct ProgramRun {
-    std::string output;  // everything written to standard output
-    int exit_status;     // -1 if the program did not exit normally
-    int signal = 0;      // the signal that ended it, or 0
+    std::string output;       // everything written to standard output
+    int exit_status;          // -1 if the program did not exit normally
+    int signal = 0;           // the signal that ended it, or 0
     std::string errors = {};  // everything written to standard error
 };
 
@@ -27,8 +27,9 @@ struct RunOptions {
     // working directory must be usable by that user (see
     // hand_to_unprivileged_user).
     bool unprivileged = false;
-    // The largest file the game may write, in bytes: a write past it fails
-    // with EFBIG, as on a full disk.
+    // The largest file the game may write, in bytes, as `ulimit -f` sets it
+    // (SIGXFSZ left to its default): a write past it fails with EFBIG, as on
+    // a full disk, once the game ignores that signal.
     std::optional<std::uint64_t> file_size_limit;
     // The game's standard input set non-blocking, as a driver or an earlier
     // program may leave it: a read finds nothing yet rather than waiting.
