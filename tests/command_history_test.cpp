@@ -39,11 +39,11 @@ TEST(CommandHistory, AnyFileAtTheHistoryPathLetsTheGamePlayPromptly) {
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
         {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
         {"directory", [](const fs::path& p) { fs::create_directory(p); }},
-        {"64 MiB on one line",
+        {"96 MiB on one line",
          [](const fs::path& p) {
              std::ofstream file(p, std::ios::binary);
              const std::string chunk(kMiB, 'x');
-             for (int i = 0; i < 64; ++i) file << chunk;
+             for (int i = 0; i < 96; ++i) file << chunk;
          }},
     };
     for (const Case& c : cases) {
@@ -57,7 +57,8 @@ TEST(CommandHistory, AnyFileAtTheHistoryPathLetsTheGamePlayPromptly) {
         ASSERT_TRUE(player.shows("There are all kinds of interesting trees")) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
         EXPECT_GT(player.peak_memory(), 0) << c.name;
-        EXPECT_LT(player.peak_memory(), 32 * 1024) << c.name << ", in KiB";
+        // Well under the file's size, with room for the sanitizers' own.
+        EXPECT_LT(player.peak_memory(), 64 * 1024) << c.name << ", in KiB";
         player.type("\x04");
         EXPECT_EQ(player.exit_status(), 0) << c.name;
     }
