@@ -9,6 +9,7 @@
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
+#include "support/typed_lines.h"
 #include "support/walkthrough.h"
 #include "transcript/transcript_format.h"
 
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 ProgramRun run_with(std::vector<std::string> arguments, const std::string& input,
@@ -131,7 +133,7 @@ TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
                              "(.|\n)*"));
     // Every line read is there, in order, marked. A seed of chance may end
     // the walk early, but not before the maze.
-    const std::vector<std::string> typed = read_transcript(transcript).typed;
+    const std::vector<std::string> typed = typed_lines_of(transcript);
     ASSERT_GT(typed.size(), to_the_plane.size() + to_the_cave.size());
     ASSERT_LE(typed.size(), kWalkthrough.size());
     EXPECT_EQ(typed, Lines(kWalkthrough.begin(), kWalkthrough.begin() + typed.size()));
@@ -188,6 +190,26 @@ TEST(CommandLine, ATranscriptIsAppendedTo) {
     EXPECT_THAT(text, HasSubstr("\nthornwallowtrail transcript: version " THORNWALLOWTRAIL_VERSION
                                 ", seed 6,"));
     EXPECT_EQ(read_transcript(text).seed, 6u);
+}
+
+// A full disk cut the last write of a run short: the next run's header starts
+// a line of its own, and a replay plays that run alone.
+TEST(CommandLine, ARunAppendedAfterACutLineIsReplayedAlone) {
+    TempDir dir;
+    const fs::path path = dir.path() / "t.txt";
+    run_with({"--transcript=t.txt", "--seed=5"}, "\n\nclimb tree\n", dir.path());
+    const std::string whole = contents(path);
+    ASSERT_THAT(whole, EndsWith("| Your plane is just out of reach\n"));
+    fs::resize_file(path, whole.size() - std::string_view("reach\n").size());
+    run_with({"--transcript=t.txt", "--seed=6"}, "\n\nlook\n", dir.path());
+    EXPECT_THAT(contents(path), HasSubstr("| Your plane is just out of \n"
+                                          "thornwallowtrail transcript: version "));
+    const ProgramRun replayed = run_with({"--replay=t.txt"}, "", dir.path());
+    EXPECT_EQ(replayed.exit_status, 0);
+    EXPECT_EQ(replayed.errors, "");
+    EXPECT_THAT(replayed.output, HasSubstr("> look\n"));
+    EXPECT_THAT(replayed.output, Not(HasSubstr("climb tree")));
+    EXPECT_EQ(read_transcript(contents(path)).seed, 6u);
 }
 
 TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
