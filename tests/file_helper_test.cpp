@@ -507,7 +507,7 @@ TEST_F(FileHelperTest, AHandMadeRecordKeepsItsOrderAndUnknownMembersWhenSavedAga
     store.save_game(*loaded);
     EXPECT_EQ(
         contents(s.saves / "again"),
-        R"({"current_class": "InitialScene", "note": {"by": "Zo\u00eb", "n": [1, 2500.0, null]}, )"
+        R"({"current_class": "InitialScene", "note": {"by": "Zo\u00eb", "n": [1, 2.5e3, null]}, )"
         R"("items": {"cl\u00e9": true, "\ud83d\udddd": false}, "life": 4, "score": 1, )"
         R"("game_status": {"giant_humour": 2}, "score_elements": {"climb": true}})");
 }
