@@ -271,17 +271,24 @@ void with_store_locked(const fs::path& directory, const std::function<void()>& w
     DWORD pause = 1;
     while (true) {
         // Opened with no sharing, the file is the lock: another game's open
-        // fails until this one closes it, or ends.
-        Handle lock(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        // fails until this one closes it, or ends, and it goes with the
+        // last handle, so nothing is left in the folder.
+        Handle lock(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (lock.get() != INVALID_HANDLE_VALUE) {
             work();
             return;
         }
-        if (GetLastError() != ERROR_SHARING_VIOLATION)
+        // A lock file on its way out refuses access for a moment, as a
+        // folder the player may not write in does for good.
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
             fail_with_last_error();
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (error == ERROR_ACCESS_DENIED)
+                fail(error_text(error));
             fail("another game has been saving for too long");
+        }
         Sleep(pause);
         pause = std::min<DWORD>(pause * 2, 50);
     }
