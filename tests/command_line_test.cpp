@@ -12,6 +12,7 @@
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
+#include "support/typed_lines.h"
 #include "support/walkthrough.h"
 #include "transcript/transcript_format.h"
 
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 ProgramRun run_with(std::vector<std::string> arguments, const std::string& input,
@@ -180,7 +182,7 @@ TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
                              "(.|\n)*"));
     // Every line read is there, in order, marked. A seed of chance may end
     // the walk early, but not before the maze.
-    const std::vector<std::string> typed = read_transcript(transcript).typed;
+    const std::vector<std::string> typed = typed_lines_of(transcript);
     ASSERT_GT(typed.size(), to_the_plane.size() + to_the_cave.size());
     ASSERT_LE(typed.size(), kWalkthrough.size());
     EXPECT_EQ(typed, Lines(kWalkthrough.begin(), kWalkthrough.begin() + typed.size()));
@@ -254,6 +256,26 @@ TEST(CommandLine, ATranscriptPastTheFileSizeLimitIsLeftWithOneWarning) {
               "thornwallowtrail: cannot write the transcript 't.txt' any more; the game goes on "
               "without it\n");
     EXPECT_THAT(contents(dir.path() / "t.txt"), StartsWith("thornwallowtrail transcript: "));
+}
+
+// A full disk cut the last write of a run short: the next run's header starts
+// a line of its own, and a replay plays that run alone.
+TEST(CommandLine, ARunAppendedAfterACutLineIsReplayedAlone) {
+    TempDir dir;
+    const fs::path path = dir.path() / "t.txt";
+    run_with({"--transcript=t.txt", "--seed=5"}, "\n\nclimb tree\n", dir.path());
+    const std::string whole = contents(path);
+    ASSERT_THAT(whole, EndsWith("| Your plane is just out of reach\n"));
+    fs::resize_file(path, whole.size() - std::string_view("reach\n").size());
+    run_with({"--transcript=t.txt", "--seed=6"}, "\n\nlook\n", dir.path());
+    EXPECT_THAT(contents(path), HasSubstr("| Your plane is just out of \n"
+                                          "thornwallowtrail transcript: version "));
+    const ProgramRun replayed = run_with({"--replay=t.txt"}, "", dir.path());
+    EXPECT_EQ(replayed.exit_status, 0);
+    EXPECT_EQ(replayed.errors, "");
+    EXPECT_THAT(replayed.output, HasSubstr("> look\n"));
+    EXPECT_THAT(replayed.output, Not(HasSubstr("climb tree")));
+    EXPECT_EQ(read_transcript(contents(path)).seed, 6u);
 }
 
 TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {

@@ -5,17 +5,21 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "saves/save_directory.h"
@@ -361,6 +365,78 @@ TEST_F(FileHelperTest, TheFallbackKeepsItsTemporaryInTheSaveDirectory) {
     EXPECT_THAT(names_in(s.saves), ElementsAre("kept", "new"));
 }
 
+// A temporary whose lock another game holds is being written: only one that
+// no running game owns goes.
+TEST_F(FileHelperTest, TheFallbackRemovesOnlyTemporariesThatNoRunningGameOwns) {
+    put(".saved-game-123-0.tmp", "being written");
+    put(".saved-game-124-0.tmp", "left by a crash");
+    const int owner = ::open((s.saves / ".saved-game-123-0.tmp").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(owner, LOCK_EX), 0);
+    write_through_temporary(s.saves, "new", kNewGame);
+    EXPECT_THAT(names_in(s.saves), ElementsAre(".saved-game-123-0.tmp", "new"));
+    ::close(owner);
+    write_through_temporary(s.saves, "newer", kNewGame);
+    EXPECT_THAT(names_in(s.saves), ElementsAre("new", "newer"));
+}
+
+// Games that save at once, each in a process of its own, never fail one
+// another through the temporaries.
+TEST_F(FileHelperTest, GamesSavingAtOnceThroughTheFallbackNeverFailEachOther) {
+    make_directory(s.saves);
+    constexpr int kGames = 3;
+    constexpr int kSaves = 40;
+    std::vector<pid_t> games;
+    for (int game = 0; game < kGames; ++game) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                try {
+                    write_through_temporary(
+                        s.saves, "game " + std::to_string(game) + "-" + std::to_string(i), "{}");
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    for (const pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a game failed to save";
+    }
+    EXPECT_EQ(names_in(s.saves).size(), static_cast<std::size_t>(kGames * kSaves));
+}
+
+// Another game holding the store's lock is waited for, but not forever.
+TEST_F(FileHelperTest, TheStoresLockIsWaitedForWithinItsTime) {
+    make_directory(s.saves);
+    const int other_game = ::open(s.saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other_game, LOCK_EX), 0);
+    bool ran = false;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        with_store_locked(
+            s.saves, [&] { ran = true; }, std::chrono::milliseconds(200));
+        ADD_FAILURE() << "the lock was taken twice";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "another game has been saving for too long");
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+
+    std::thread other_game_ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(other_game);
+    });
+    with_store_locked(s.saves, [&] { ran = true; });
+    other_game_ends.join();
+    EXPECT_TRUE(ran);
+}
+
 // Only the temporaries' own names are hidden: other dot files are games
 // like any other.
 TEST_F(FileHelperTest, ReservedNamesAreNeitherListedNorCounted) {
@@ -399,15 +475,16 @@ TEST_F(FileHelperTest, AStaleTemporaryDoesNotFillTheStore) {
 }
 
 // A new name is reported saved only once its directory is synced. Here the
-// directory cannot even be opened for that, for want of a free descriptor:
-// the game has its name, but the player is not told it is safe.
+// directory cannot even be opened for that, for want of a free descriptor
+// (one holds the store's lock, one the new file): the game has its name, but
+// the player is not told it is safe.
 TEST_F(FileHelperTest, ASaveWhoseDirectoryCannotBeSyncedTakesTheErrorPath) {
     if (type_checks_need_descriptors())
         GTEST_SKIP() << "the sanitizer needs descriptors the limit takes away";
     make_directory(s.saves);
     answer({"new"});
     {
-        OpenFileLimit one_more(1);
+        OpenFileLimit two_more(2);
         store.save_game(*scene);
     }
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
@@ -507,7 +584,7 @@ TEST_F(FileHelperTest, AHandMadeRecordKeepsItsOrderAndUnknownMembersWhenSavedAga
     store.save_game(*loaded);
     EXPECT_EQ(
         contents(s.saves / "again"),
-        R"({"current_class": "InitialScene", "note": {"by": "Zo\u00eb", "n": [1, 2500.0, null]}, )"
+        R"({"current_class": "InitialScene", "note": {"by": "Zo\u00eb", "n": [1, 2.5e3, null]}, )"
         R"("items": {"cl\u00e9": true, "\ud83d\udddd": false}, "life": 4, "score": 1, )"
         R"("game_status": {"giant_humour": 2}, "score_elements": {"climb": true}})");
 }

@@ -91,8 +91,9 @@ void expect_accepted_or_refused_as_named(const fs::path& folder,
 TEST(FuzzSeeds, SavedGamesAndTranscriptsAreAcceptedOrRefusedAsTheirNamesSay) {
     expect_accepted_or_refused_as_named(kFuzzDir / "corpus" / "saved_game",
                                         [](std::string_view bytes) { read_record(bytes); });
-    expect_accepted_or_refused_as_named(kFuzzDir / "corpus" / "transcript",
-                                        [](std::string_view bytes) { read_transcript(bytes); });
+    expect_accepted_or_refused_as_named(
+        kFuzzDir / "corpus" / "transcript",
+        [](std::string_view bytes) { read_transcript(std::string(bytes)); });
 }
 
 // Whether the lines start with these, in this order, with anything between.

@@ -62,13 +62,15 @@ TEST(RecordReader, ReadsTheRecordInTheFilesOrderAndWritesItBackUnchanged) {
 TEST(RecordReader, KeepsUnknownMembersInTheirPlaceInTheSavedForm) {
     const GameState state = read_record(
         "  {\"current_class\":\"Cave\",\"extra\" : [1.50, {\"b\":null,\"a\":\"\\u00e9\"}],\n"
+        "\"big\": 123456789012345678901234567890,"
         "\"life\":-3,\"score\":7,\"items\":{},\"game_status\":{},\"score_elements\":{},"
         "\"\xf0\x9f\x98\x80\":\"\xc3\xa9\"} \n");
     EXPECT_THAT(state.member_order,
-                ::testing::ElementsAre("current_class", "extra", "life", "score", "items",
+                ::testing::ElementsAre("current_class", "extra", "big", "life", "score", "items",
                                        "game_status", "score_elements", "\xf0\x9f\x98\x80"));
     EXPECT_EQ(saved_game_text(state),
-              R"({"current_class": "Cave", "extra": [1.5, {"b": null, "a": "\u00e9"}], )"
+              R"({"current_class": "Cave", "extra": [1.50, {"b": null, "a": "\u00e9"}], )"
+              R"("big": 123456789012345678901234567890, )"
               R"("life": -3, "score": 7, "items": {}, "game_status": {}, "score_elements": {}, )"
               R"("\ud83d\ude00": "\u00e9"})");
 }

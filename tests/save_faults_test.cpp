@@ -12,8 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_executable.h"
 #include "support/session.h"
@@ -100,6 +102,36 @@ std::string number_of_chosen(RunningGame& game, const std::string& verb) {
     game.send(kIntroduction + verb + " game\n");
     const std::string listing = game.wait_for("Which game do you want to " + verb + "?\n");
     return listing.find("1: chosen\n") != std::string::npos ? "1" : "2";
+}
+
+// Nine games kept and four games saving at once, each in its own process:
+// the tenth place goes to one of them and the others are told the store is
+// full, however their saves interleave.
+TEST_F(SaveFaults, GamesSavingAtOnceNeverPassTheTenGameLimit) {
+    constexpr int kRounds = 10;
+    constexpr int kGames = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove_all(lib());
+        for (int i = 1; i <= 9; ++i) keep_game("game " + std::to_string(i));
+        std::vector<std::unique_ptr<RunningGame>> games;
+        for (int i = 0; i < kGames; ++i) {
+            games.push_back(std::make_unique<RunningGame>(dir.path()));
+            games.back()->send(kIntroduction + "save game\n");
+        }
+        for (auto& game : games) game->wait_for("Enter the name of your game to save:\n");
+        for (int i = 0; i < kGames; ++i) games[i]->send("new " + std::to_string(i) + "\n");
+        int saved = 0;
+        int full = 0;
+        for (auto& game : games) {
+            const std::string output = game->finish().output;
+            saved += output.find("Your game was saved succesfully\n") != std::string::npos;
+            full += output.find("There are already 10 saved games") != std::string::npos;
+        }
+        EXPECT_EQ(saved, 1) << "round " << round;
+        EXPECT_EQ(full, kGames - 1) << "round " << round;
+        EXPECT_EQ(std::distance(fs::directory_iterator(saves()), fs::directory_iterator()), 10)
+            << "round " << round;
+    }
 }
 
 // Each fault makes the save fail with a plain description; the next command

@@ -96,13 +96,17 @@ TEST(SavedGameFormat, WritesEachByteOutsideWellFormedUtf8AsTheReplacementCharact
     }
 }
 
-TEST(SavedGameFormat, WritesAnyParsedValueInTheSameForm) {
-    const auto value = nlohmann::ordered_json::parse(
-        R"({"z":[1,-2,3.5,1e100,1.0,18446744073709551615,null,true,"x\u00e9\/"],"a":{},"m":[],)"
-        R"("n":{"k2":{"\ud83d\ude00":false},"k1":""}})");
-    EXPECT_EQ(saved_form_of(value),
-              R"({"z": [1, -2, 3.5, 1e+100, 1.0, 18446744073709551615, null, true, "x\u00e9/"], )"
-              R"("a": {}, "m": [], "n": {"k2": {"\ud83d\ude00": false}, "k1": ""}})");
+// Numbers keep the text they were written with: the library's own would
+// round a long one to a double.
+TEST(SavedGameFormat, WritesAnyParsedValueInTheSameFormWithNumbersAsWritten) {
+    EXPECT_EQ(saved_form_of(
+                  R"({"z":[1,-2,3.5,1e100,1.0,18446744073709551615,null,true,"x\u00e9\/"],"a":{},)"
+                  R"("m":[ ],"n":{"k2":{"\ud83d\ude00":false},"k1":""},)"
+                  "\n \"big\" :\t[123456789012345678901234567890, -0, 1E+2, 0.10] }"),
+              R"({"z": [1, -2, 3.5, 1e100, 1.0, 18446744073709551615, null, true, "x\u00e9/"], )"
+              R"("a": {}, "m": [], "n": {"k2": {"\ud83d\ude00": false}, "k1": ""}, )"
+              R"("big": [123456789012345678901234567890, -0, 1E+2, 0.10]})");
+    EXPECT_EQ(saved_form_of(R"( "a\"b\\" )"), R"("a\"b\\")");
 }
 
 }  // namespace

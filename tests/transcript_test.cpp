@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/scripted_console.h"
+#include "support/typed_lines.h"
 #include "transcript/transcript_console.h"
 #include "transcript/transcript_format.h"
 
@@ -84,7 +85,7 @@ TEST(TranscriptReader, TakesSeedAndTypedLinesBack) {
     const RecordedRun run = read_transcript(text);
     EXPECT_EQ(run.version, "1.0.0");
     EXPECT_EQ(run.seed, 42u);
-    EXPECT_THAT(run.typed, ElementsAre("1", "", "knock knock"));
+    EXPECT_THAT(typed_lines_of(text), ElementsAre("1", "", "knock knock"));
 }
 
 const std::string kHeader =
@@ -107,9 +108,19 @@ TEST(TranscriptReader, ReadsWhatMailAndOtherSystemsMakeOfIt) {
              "thornwallowtrail transcript: version 1.0.1, seed 9, started x\n> second\n",
          {"second"}},
         {"a typed line that looks like a mark", kHeader + "> > | ---\n", {"> | ---"}},
+        {"a byte-order mark first", "\xEF\xBB\xBF" + kHeader + "> look\n", {"look"}},
+        {"an earlier run cut inside a line",
+         kHeader + "> first\n| You are in a jun\n" + kHeader + "> second\n",
+         {"second"}},
+        {"an earlier run cut inside its header",
+         kHeader + "> first\nthornwallowtrail transcr\n" + kHeader + "> second\n",
+         {"second"}},
+        {"a typed line of the longest kind",
+         kHeader + "> " + std::string(kMaxTypedLine, 'x') + "\n",
+         {std::string(kMaxTypedLine, 'x')}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(read_transcript(c.text).typed, c.typed) << c.name;
+        EXPECT_EQ(typed_lines_of(c.text), c.typed) << c.name;
     }
     EXPECT_EQ(read_transcript(cases[3].text).seed, 9u);
 }
@@ -134,6 +145,10 @@ TEST(TranscriptReader, RefusesWhatIsNoTranscript) {
         {"thornwallowtrail transcript: version 1.0.0, seed 7, started x\r\n> a\n> b\r\n",
          "line 2 ends without the CR of the other lines"},
         {std::string(kMaxTranscriptSize + 1, '|'), "the file is larger than 64 MiB"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" + kHeader, "it does not start with a transcript header"},
+        {kHeader + "look\n> a\n", "line 2 is neither shown, typed nor a clear"},
+        {kHeader + "> a\n> " + std::string(kMaxTypedLine + 1, 'x') + "\n> b\n",
+         "line 3 is a typed line longer than 1 MiB"},
     };
     for (const Case& c : cases) {
         try {
@@ -147,7 +162,7 @@ TEST(TranscriptReader, RefusesWhatIsNoTranscript) {
 
 TEST(ReplayConsole, AnswersWithTheRecordShowingEachLineThenHandsOn) {
     ScriptedConsole player({"from the player"});
-    ReplayConsole replay(player, {"look", ""});
+    ReplayConsole replay(player, read_transcript(kHeader + "> look\n| Thick jungle\n>\n").typed);
     EXPECT_EQ(replay.read_line(Reading::command), "look");
     replay.print("Thick jungle");
     EXPECT_EQ(replay.read_line(Reading::answer), "");

@@ -3,23 +3,39 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "targets/broken_property.h"
 #include "transcript/transcript_format.h"
 
 namespace thornwallowtrail::fuzz {
 
+namespace {
+
+RecordedRun read(std::string_view text) {
+    return read_transcript(std::string(text));
+}
+
+std::vector<std::string> all_of(TypedLines& typed) {
+    std::vector<std::string> lines;
+    while (const std::optional<std::string_view> line = typed.next()) lines.emplace_back(*line);
+    return lines;
+}
+
+}  // namespace
+
 void transcript_target(std::string_view bytes) {
-    const std::optional<RecordedRun> run = read_or_refuse(read_transcript, bytes, "the input");
+    std::optional<RecordedRun> run = read_or_refuse(read, bytes, "the input");
     if (!run)
         return;
+    const std::vector<std::string> typed = all_of(run->typed);
     std::string text = transcript_header(run->version, run->seed, std::chrono::system_clock::now());
-    for (const std::string& line : run->typed) text += typed_line(line);
-    const std::optional<RecordedRun> again =
-        read_or_refuse(read_transcript, text, "the written transcript");
+    for (const std::string& line : typed) text += typed_line(line);
+    std::optional<RecordedRun> again = read_or_refuse(read, text, "the written transcript");
     if (!again)
         throw BrokenProperty("the reader refuses what the writer wrote: " + text);
-    if (again->version != run->version || again->seed != run->seed || again->typed != run->typed)
+    if (again->version != run->version || again->seed != run->seed || all_of(again->typed) != typed)
         throw BrokenProperty("the run changed on its way through a transcript: " + text);
 }
 

@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "posix/file_descriptor.h"
 #include "saves/save_directory.h"
@@ -20,6 +24,9 @@ using posix::Descriptor;
 using posix::fail;
 using posix::fail_with_errno;
 using posix::write_all;
+
+// The longest wait between two tries at the store's lock.
+constexpr std::chrono::milliseconds kLongestPause(50);
 
 // Removes the temporary file on every way out; after a successful move it is
 // the second name of the saved game, or already gone.
@@ -37,25 +44,55 @@ private:
     fs::path path_;
 };
 
+// Whether the descriptor is the file the path names now: a file can be
+// removed, and its name given to another, while it is open.
+bool still_named(int fd, const fs::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 // Created with O_EXCL under a fresh reserved name, with the usual permissions
-// of a new file (mkstemp would make it readable by its owner alone).
+// of a new file (mkstemp would make it readable by its owner alone), and
+// locked for as long as it is open: a lock that another game can take marks
+// a temporary that no running game owns.
 int create_temporary(const fs::path& directory, fs::path& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = directory / reserved_name(static_cast<std::uint64_t>(::getpid()), attempt);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
             return fd;
+        if (fd < 0)
+            continue;
+        // Another game may have taken it for stale between the creation and
+        // the lock; then it is, or is about to be, gone: another name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_named(fd, path))
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
 }
 
-// What a crash between creating and removing a temporary left behind. A
-// reserved file that cannot be removed stays hidden and harmless.
+// What a crash between creating and removing a temporary left behind, and
+// no more: a temporary whose lock another game holds is still being
+// written. A reserved file that cannot be removed stays hidden and harmless.
 void remove_stale_temporaries(const fs::path& directory) {
     std::error_code ec;
     for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-        if (is_reserved_name(it->path().filename().string()))
+        if (!is_reserved_name(it->path().filename().string()))
+            continue;
+        // Not blocking on a pipe that took a reserved name, and never
+        // following a link: the name itself goes.
+        Descriptor file(
+            ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+        // A shared lock is enough to know that no owner holds its own, and
+        // needs no write access, even where locks are byte ranges (NFS).
+        const bool unowned = file.get() < 0 ? errno == ELOOP
+                                            : ::flock(file.get(), LOCK_SH | LOCK_NB) == 0 &&
+                                                  still_named(file.get(), it->path());
+        if (unowned)
             ::unlink(it->path().c_str());
     }
 }
@@ -100,10 +137,36 @@ void make_directory(const fs::path& directory) {
         fail(ec);
 }
 
+void with_store_locked(const fs::path& directory, const std::function<void()>& work,
+                       std::chrono::milliseconds wait) {
+    // The lock is on the folder itself: no file to make, to leave behind or
+    // to turn up in an older build's listing, and only read access needed.
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        fail_with_errno();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (std::chrono::milliseconds pause(1);; pause = std::min(pause * 2, kLongestPause)) {
+        if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0)
+            break;
+        // A file system that cannot lock a folder (NFS emulates flock with
+        // byte ranges, which a folder has none of) must not stop every save.
+        if (errno == ENOLCK || errno == EBADF || errno == EINVAL || errno == EOPNOTSUPP)
+            break;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            fail_with_errno();
+        if (std::chrono::steady_clock::now() >= deadline)
+            fail("another game has been saving for too long");
+        std::this_thread::sleep_for(pause);
+    }
+    work();
+    // Closing the folder lets the next game in.
+}
+
 void write_through_temporary(const fs::path& directory, const std::string& name,
                              std::string_view text) {
     remove_stale_temporaries(directory);
     fs::path temporary_path;
+    // Open, and so locked, until the temporary is gone.
     Descriptor file(create_temporary(directory, temporary_path));
     if (file.get() < 0)
         fail_with_errno();
@@ -113,11 +176,11 @@ void write_through_temporary(const fs::path& directory, const std::string& name,
     // whole game, never an empty file.
     if (::fsync(file.get()) != 0)
         fail_with_errno();
-    file.close();
     move_into_place(temporary.path(), directory / name);
     // Gone before the directory is synced, so a crash after the save leaves
     // no second name behind.
     temporary.remove();
+    file.close();
     sync_directory(directory);
 }
 

@@ -94,6 +94,13 @@ void make_directory(const fs::path& directory) {
         fail(ec);
 }
 
+void with_store_locked(const fs::path&, const std::function<void()>& work,
+                       std::chrono::milliseconds) {
+    // A page runs one game, and nothing else on it comes between the count
+    // and the new name: there is no other game to keep out.
+    work();
+}
+
 void write_new_file(const fs::path& directory, const std::string& name, std::string_view text) {
     // The in-memory file system has no unnamed files and no link(), but
     // nothing else runs between creating the name exclusively and writing

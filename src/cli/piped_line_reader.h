@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/io.h"
+
 namespace thornwallowtrail {
 
 // Lines from a byte stream that is no console (a pipe or a file), as every
@@ -16,7 +18,7 @@ namespace thornwallowtrail {
 // of the system: it is handed the reads.
 class PipedLineReader {
 public:
-    static constexpr std::size_t kMaxLine = 1024 * 1024;
+    static constexpr std::size_t kMaxLine = kMaxTypedLine;
 
     // Reads at most `size` bytes into `buffer` and returns how many; 0 once
     // the stream has ended.

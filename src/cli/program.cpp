@@ -1,13 +1,17 @@
 #include "cli/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "cli/options.h"
 #include "shell/game.h"
@@ -44,19 +48,38 @@ std::uint64_t seed_from_entropy() {
     return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
 }
 
-// At most one chunk past the largest transcript is read, enough to refuse it.
+// At most one chunk past the largest transcript is read, enough to refuse it,
+// into a string the size of the file: the reader keeps it as it is.
 std::string read_transcript_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw std::runtime_error(std::strerror(errno));
     std::string text;
     char chunk[64 * 1024];
+    // A pipe has no size and grows the string as it goes.
+    const std::streamoff size = file.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
+    if (size > 0 && file.rdbuf()->pubseekoff(0, std::ios::beg, std::ios::in) == 0)
+        text.reserve(std::min<std::size_t>(static_cast<std::size_t>(size),
+                                           kMaxTranscriptSize + sizeof chunk));
     while (text.size() <= kMaxTranscriptSize && file.read(chunk, sizeof chunk).gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(file.gcount()));
     }
     if (file.bad())
         throw std::runtime_error(std::strerror(errno));
     return text;
+}
+
+// Whether the file's last byte is no line end: a full disk cut the last write
+// of an earlier run short. Only a regular file is looked at.
+bool ends_inside_a_line(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    char last = '\n';
+    if (file.seekg(-1, std::ios::end))
+        file.get(last);
+    return last != '\n';
 }
 
 // The recorded run of the replay file, or a message for the user.
@@ -69,7 +92,7 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
         return std::nullopt;
     }
     try {
-        return read_transcript(text);
+        return read_transcript(std::move(text));
     } catch (const std::runtime_error& e) {
         err << kName << in_quotes(path) << " is not a transcript: " << e.what() << "\n";
         return std::nullopt;
@@ -103,6 +126,10 @@ int run_program(int argc, char* const argv[],
     std::ofstream transcript_file;
     if (options.transcript) {
         transcript_file.open(*options.transcript, std::ios::binary | std::ios::app);
+        // The header starts a line of its own, or the reader would take it
+        // for part of the earlier run.
+        if (transcript_file && ends_inside_a_line(*options.transcript))
+            transcript_file << '\n';
         if (transcript_file)
             transcript_file << transcript_header(THORNWALLOWTRAIL_VERSION, seed,
                                                  std::chrono::system_clock::now())

@@ -74,15 +74,24 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
     check_name(name);
     // Also makes a missing lib/: a player must never be unable to save.
     make_directory(saved_games_location_);
-    if (count_entries(saved_games_location_) >= kMaxGames)
-        return SaveOutcome::store_full;
-    // A reserved name is the store's own: a game under it would be hidden and
-    // removed by a later save.
-    if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name)))
-        return SaveOutcome::name_taken;
-    scene.current_state().set_current_class(scene.class_name());
-    write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
-    return SaveOutcome::saved;
+    // Counted and added under the lock, or games saving at once could each
+    // find room for one more game.
+    SaveOutcome outcome = SaveOutcome::saved;
+    with_store_locked(saved_games_location_, [&] {
+        if (count_entries(saved_games_location_) >= kMaxGames) {
+            outcome = SaveOutcome::store_full;
+            return;
+        }
+        // A reserved name is the store's own: a game under it would be hidden
+        // and removed by a later save.
+        if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name))) {
+            outcome = SaveOutcome::name_taken;
+            return;
+        }
+        scene.current_state().set_current_class(scene.class_name());
+        write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
+    });
+    return outcome;
 }
 
 void FileHelper::save_game(BaseScene& scene) {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "saves/restorable_scenes.h"
 #include "saves/saved_game_format.h"
@@ -98,7 +100,8 @@ std::string scene_name(std::string_view key, const Json& value) {
     fail(member(key) + " names no scene a game can resume in: " + json_string(name));
 }
 
-void read_member(GameState& state, const std::string& key, const Json& value) {
+void read_member(GameState& state, const std::string& key, const Json& value,
+                 std::string_view text) {
     if (key == "score") {
         state.score = whole_number(member(key), value, kRecordNumberMin, kRecordNumberMax);
     } else if (key == "score_elements") {
@@ -112,7 +115,7 @@ void read_member(GameState& state, const std::string& key, const Json& value) {
     } else if (key == "current_class") {
         state.current_class = scene_name(key, value);
     } else {
-        state.unknown_members.set(key, saved_form_of(value));
+        state.unknown_members.set(key, saved_form_of(text));
     }
 }
 
@@ -155,11 +158,15 @@ GameState read_record(std::string_view text) {
     const Json json = parse_json(text);
     if (!json.is_object())
         fail("not a JSON object");
+    // The text of each member's value, the last of a repeated name as the
+    // parser keeps it.
+    std::map<std::string, std::string_view> texts;
+    for (auto& [key, value_text] : object_members(text)) texts[std::move(key)] = value_text;
     GameState state;
     state.member_order.clear();
     for (const auto& [key, value] : json.items()) {
         state.member_order.push_back(key);
-        read_member(state, key, value);
+        read_member(state, key, value, texts.at(key));
     }
     for (std::string_view key : kRequired) {
         if (!json.contains(std::string(key)))

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,17 @@ bool is_reserved_name(std::string_view name);
 // The reserved name of a temporary file: the process's number and the try.
 std::string reserved_name(std::uint64_t process, int attempt);
 
+// How long a save waits for another game's: ample for any save, and a game
+// stuck while saving stops no other for good.
+inline constexpr std::chrono::milliseconds kStoreLockWait{10000};
+
+// Runs `work` while this game holds the store's lock on the directory, so
+// that games sharing it count and add saved games one at a time. Fails
+// without running it when the lock cannot be had within `wait`. The
+// directory must exist.
+void with_store_locked(const std::filesystem::path& directory, const std::function<void()>& work,
+                       std::chrono::milliseconds wait = kStoreLockWait);
+
 // Bare file names below the directory, walked top-down: the directory's own
 // files in the order the file system lists them, then each subdirectory in
 // turn. Directories and reserved names are not listed and links to
@@ -59,7 +72,8 @@ void write_new_file(const std::filesystem::path& directory, const std::string& n
 
 // The same through a temporary file under a reserved name in the directory
 // itself, so that the move never crosses file systems. Reserved files already
-// there are removed first; the temporary is removed on every way out.
+// there that no running game may still own are removed first; the temporary
+// is removed on every way out.
 void write_through_temporary(const std::filesystem::path& directory, const std::string& name,
                              std::string_view text);
 

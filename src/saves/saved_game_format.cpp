@@ -1,5 +1,6 @@
 #include "saves/saved_game_format.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -123,36 +124,104 @@ void append_flag(std::string& out, const FlagValue& value) {
     }
 }
 
-void append_value(std::string& out, const nlohmann::ordered_json& value) {
-    if (value.is_string()) {
-        out += json_string(value.get_ref<const std::string&>());
-    } else if (value.is_object()) {
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first)
-                out += ", ";
-            first = false;
-            out += json_string(key);
-            out += ": ";
-            append_value(out, member);
+// Reads JSON text that the parser has accepted, piece by piece, so that each
+// number keeps the text it was written with: the library would turn
+// 123456789012345678901234567890 into 1.2345678901234568e+29.
+class JsonText {
+public:
+    explicit JsonText(std::string_view text) : text_(text) {}
+
+    // The value at the reading position in the saved form, read past.
+    void append_value(std::string& out) {
+        skip_blanks();
+        if (peek() == '"') {
+            out += json_string(string());
+        } else if (peek() == '{') {
+            append_container(out, '}', [&] {
+                out += json_string(string());
+                skip_blanks();
+                ++at_;  // the colon
+                out += ": ";
+                append_value(out);
+            });
+        } else if (peek() == '[') {
+            append_container(out, ']', [&] { append_value(out); });
+        } else {
+            // A number, true, false or null: as it was written.
+            out += scalar();
         }
-        out += '}';
-    } else if (value.is_array()) {
-        out += '[';
-        bool first = true;
-        for (const auto& element : value) {
-            if (!first)
-                out += ", ";
-            first = false;
-            append_value(out, element);
-        }
-        out += ']';
-    } else {
-        // Numbers, true, false and null: the library's own text.
-        out += value.dump();
     }
-}
+
+    // The members of the object at the reading position: each name and the
+    // text of its value, in the text's order.
+    std::vector<std::pair<std::string, std::string_view>> members() {
+        std::vector<std::pair<std::string, std::string_view>> found;
+        // The parser passes over a byte-order mark at the start.
+        if (text_.substr(at_).starts_with("\xEF\xBB\xBF"))
+            at_ += 3;
+        skip_blanks();
+        ++at_;  // {
+        for (skip_blanks(); peek() == '"'; skip_blanks()) {
+            std::string name = string();
+            skip_blanks();
+            ++at_;  // the colon
+            skip_blanks();
+            const std::size_t start = at_;
+            std::string ignored;
+            append_value(ignored);
+            found.emplace_back(std::move(name), text_.substr(start, at_ - start));
+            skip_blanks();
+            if (peek() == ',')
+                ++at_;
+        }
+        return found;
+    }
+
+private:
+    char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+
+    void skip_blanks() {
+        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r') ++at_;
+    }
+
+    template <class AppendElement>
+    void append_container(std::string& out, char close, AppendElement append_element) {
+        out += peek();
+        ++at_;
+        bool first = true;
+        for (skip_blanks(); at_ < text_.size() && peek() != close; skip_blanks()) {
+            if (peek() == ',') {
+                ++at_;
+                skip_blanks();
+            }
+            if (!first)
+                out += ", ";
+            first = false;
+            append_element();
+        }
+        ++at_;
+        out += close;
+    }
+
+    // A string token, decoded by the library as it decoded it when parsing.
+    std::string string() {
+        std::size_t end = at_ + 1;
+        while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
+        const std::string_view token = text_.substr(at_, end + 1 - at_);
+        at_ = end + 1;
+        return nlohmann::json::parse(token).get<std::string>();
+    }
+
+    std::string_view scalar() {
+        const std::size_t end = std::min(text_.find_first_of(" \t\n\r,]}", at_), text_.size());
+        const std::string_view token = text_.substr(at_, end - at_);
+        at_ = end;
+        return token;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 void append_member(std::string& out, const GameState& state, const std::string& key) {
     if (key == "score") {
@@ -192,10 +261,14 @@ std::string json_string(std::string_view utf8) {
     return out;
 }
 
-std::string saved_form_of(const nlohmann::ordered_json& value) {
+std::string saved_form_of(std::string_view json) {
     std::string out;
-    append_value(out, value);
+    JsonText(json).append_value(out);
     return out;
+}
+
+std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view json) {
+    return JsonText(json).members();
 }
 
 std::string saved_game_text(const GameState& state) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shell/game_state.h"
 
@@ -12,9 +13,14 @@ namespace thornwallowtrail {
 // ", " and ": " as the only separators, pure ASCII, no final line break.
 std::string saved_game_text(const GameState& state);
 
-// A parsed value in that same form. Members the game does not know are kept
-// as this text from the moment they are loaded.
-std::string saved_form_of(const nlohmann::ordered_json& value);
+// JSON text that parse_json accepted, in that same form; each number keeps
+// the text it was written with. Members the game does not know are kept as
+// this text from the moment they are loaded.
+std::string saved_form_of(std::string_view json);
+
+// The members of the object that JSON text parse_json accepted holds: each
+// name and the text of its value, in the text's order, repeated names and all.
+std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view json);
 
 // A JSON string of UTF-8 text, quotes included. Everything outside printable
 // ASCII is escaped as lower-case \uXXXX (a surrogate pair beyond U+FFFF); the

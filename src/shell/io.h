@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,10 @@ enum class Reading {
     answer,   // an answer inside a dialogue, or Enter after a text that asks for it
     leaving,  // the Enter that ends the program, after its last text
 };
+
+// The longest line a player can type: every console cuts a longer one there,
+// so no input can use up memory, and a transcript may hold no longer one.
+inline constexpr std::size_t kMaxTypedLine = 1024 * 1024;
 
 // The player's console as the game sees it. The real one is wired in by the
 // executable; tests use a scripted one.

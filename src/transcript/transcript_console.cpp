@@ -1,7 +1,5 @@
 #include "transcript/transcript_console.h"
 
-#include "transcript/transcript_format.h"
-
 namespace thornwallowtrail {
 
 TranscriptConsole::TranscriptConsole(Console& player, std::ostream& transcript,
@@ -43,18 +41,14 @@ void TranscriptConsole::write(const std::string& lines) {
     }
 }
 
-ReplayConsole::ReplayConsole(Console& player, std::vector<std::string> typed)
-    : player_(player), typed_(typed.begin(), typed.end()) {}
-
 std::optional<std::string> ReplayConsole::read_line(Reading reading) {
-    if (typed_.empty())
+    const std::optional<std::string_view> line = typed_.next();
+    if (!line)
         return player_.read_line(reading);
-    std::string line = std::move(typed_.front());
-    typed_.pop_front();
-    std::string echo = typed_line(line);
+    std::string echo = typed_line(*line);
     echo.pop_back();  // the line end
     player_.print(echo);
-    return line;
+    return std::string(*line);
 }
 
 }  // namespace thornwallowtrail

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "shell/io.h"
+#include "transcript/transcript_format.h"
 
 namespace thornwallowtrail {
 
@@ -38,7 +38,7 @@ private:
 // console, so a tester can play on from where the record ends.
 class ReplayConsole : public Console {
 public:
-    ReplayConsole(Console& player, std::vector<std::string> typed);
+    ReplayConsole(Console& player, TypedLines typed) : player_(player), typed_(std::move(typed)) {}
 
     void print(std::string_view line) override { player_.print(line); }
     void print_drawn(std::string_view line) override { player_.print_drawn(line); }
@@ -47,7 +47,7 @@ public:
 
 private:
     Console& player_;
-    std::deque<std::string> typed_;
+    TypedLines typed_;
 };
 
 }  // namespace thornwallowtrail

@@ -1,7 +1,10 @@
 #include "transcript/transcript_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
+
+#include "shell/io.h"
 
 namespace thornwallowtrail {
 
@@ -10,6 +13,8 @@ namespace {
 constexpr std::string_view kHeaderStart = "thornwallowtrail transcript: version ";
 constexpr std::string_view kSeedPart = ", seed ";
 constexpr std::string_view kStartedPart = ", started ";
+// Some Windows editors and PowerShell start a text file they write with one.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string two_digits(unsigned value) {
     return std::string(1, static_cast<char>('0' + value / 10)) +
@@ -62,7 +67,8 @@ bool after_mark(std::string_view line, std::string_view mark, std::string_view& 
     return true;
 }
 
-// Fills version and seed from a header line; false if the line is none.
+// Fills version and seed from a header line; false, and the run untouched,
+// if the line is none.
 bool read_header(std::string_view line, RecordedRun& run) {
     if (!line.starts_with(kHeaderStart))
         return false;
@@ -70,14 +76,19 @@ bool read_header(std::string_view line, RecordedRun& run) {
     const std::size_t seed_at = line.find(kSeedPart);
     if (seed_at == std::string_view::npos || seed_at == 0)
         return false;
-    run.version = std::string(line.substr(0, seed_at));
+    const std::string_view version = line.substr(0, seed_at);
     line.remove_prefix(seed_at + kSeedPart.size());
     const char* end = line.data() + line.size();
-    const auto [seed_end, error] = std::from_chars(line.data(), end, run.seed);
-    if (error != std::errc() || seed_end == line.data())
+    std::uint64_t seed = 0;
+    const auto [seed_end, error] = std::from_chars(line.data(), end, seed);
+    if (error != std::errc() || seed_end == line.data() ||
+        !std::string_view(seed_end, static_cast<std::size_t>(end - seed_end))
+             .starts_with(kStartedPart)) {
         return false;
-    return std::string_view(seed_end, static_cast<std::size_t>(end - seed_end))
-        .starts_with(kStartedPart);
+    }
+    run.version = std::string(version);
+    run.seed = seed;
+    return true;
 }
 
 }  // namespace
@@ -103,20 +114,40 @@ std::string typed_line(std::string_view line) {
     return marked(kTypedMark, line);
 }
 
-RecordedRun read_transcript(std::string_view text) {
+std::optional<std::string_view> TypedLines::next() {
+    const std::string_view text(text_);
+    while (at_ < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at_), text.size());
+        std::string_view line = text.substr(at_, end - at_);
+        at_ = end + 1;
+        if (crlf_ && line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (std::string_view typed; after_mark(line, kTypedMark, typed))
+            return typed;
+    }
+    return std::nullopt;
+}
+
+RecordedRun read_transcript(std::string text) {
     if (text.size() > kMaxTranscriptSize)
         throw std::runtime_error("the file is larger than 64 MiB");
     if (text.empty())
         throw std::runtime_error("the file is empty");
+    const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    std::string_view rest = std::string_view(text).substr(start);
     // A transcript that went through a program that writes CR LF still reads.
-    const bool crlf = text.substr(0, text.find('\n')).ends_with('\r');
+    const bool crlf = rest.substr(0, rest.find('\n')).ends_with('\r');
     RecordedRun run;
+    std::size_t run_from = 0;  // where the lines of the last run start in text
     std::size_t line_number = 0;
-    while (!text.empty()) {
+    // A line of no kind that a header follows is where a full disk cut a run
+    // short; it counts against the file only if no header follows.
+    std::size_t cut_line = 0;
+    while (!rest.empty()) {
         ++line_number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (crlf) {
             if (!line.ends_with('\r') && end != std::string_view::npos)
                 refuse(line_number, "ends without the CR of the other lines");
@@ -124,18 +155,26 @@ RecordedRun read_transcript(std::string_view text) {
                 line.remove_suffix(1);
         }
         std::string_view typed;
-        RecordedRun next;
-        if (read_header(line, next)) {
-            run = std::move(next);  // a later run in the same file
-        } else if (line_number == 1) {
+        if (read_header(line, run)) {
+            run_from = text.size() - rest.size();  // a later run in the same file
+            cut_line = 0;
+            continue;
+        }
+        if (cut_line != 0)
+            refuse(cut_line, "is neither shown, typed nor a clear");
+        if (line_number == 1)
             throw std::runtime_error("it does not start with a transcript header");
-        } else if (after_mark(line, kTypedMark, typed)) {
-            run.typed.emplace_back(typed);
+        if (after_mark(line, kTypedMark, typed)) {
+            if (typed.size() > kMaxTypedLine)
+                refuse(line_number, "is a typed line longer than 1 MiB");
         } else if (std::string_view shown;
                    !after_mark(line, kShownMark, shown) && line != kClearLine) {
-            refuse(line_number, "is neither shown, typed nor a clear");
+            cut_line = line_number;
         }
     }
+    if (cut_line != 0)
+        refuse(cut_line, "is neither shown, typed nor a clear");
+    run.typed = TypedLines(std::move(text), run_from, crlf);
     return run;
 }
 

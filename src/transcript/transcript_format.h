@@ -3,9 +3,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace thornwallowtrail {
 
@@ -36,11 +37,31 @@ std::string transcript_header(std::string_view version, std::uint64_t seed,
 std::string shown_lines(std::string_view line);
 std::string typed_line(std::string_view line);
 
+// The typed lines of one run, handed out one at a time from the transcript's
+// text, which they keep: a replay needs no more memory than the file itself,
+// however many lines it holds.
+class TypedLines {
+public:
+    TypedLines() = default;
+    // The lines from `from` on in a text already read as a transcript.
+    TypedLines(std::string text, std::size_t from, bool crlf)
+        : text_(std::move(text)), at_(from), crlf_(crlf) {}
+
+    // The next typed line, valid as long as these lines are; nothing after
+    // the last.
+    std::optional<std::string_view> next();
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+    bool crlf_ = false;
+};
+
 // What a replay needs of one run.
 struct RecordedRun {
     std::string version;
     std::uint64_t seed = 0;
-    std::vector<std::string> typed;
+    TypedLines typed;
 };
 
 // A transcript is larger than any bug report needs long before this; a file
@@ -49,7 +70,8 @@ inline constexpr std::size_t kMaxTranscriptSize = 64 * 1024 * 1024;
 
 // The last run of a transcript file (a file may hold several, as a transcript
 // is appended to). Throws std::runtime_error saying what is wrong with the
-// text when it is not a transcript.
-RecordedRun read_transcript(std::string_view text);
+// text when it is not a transcript. A typed line longer than kMaxTypedLine is
+// none a game could have read, so it makes the text no transcript.
+RecordedRun read_transcript(std::string text);
 
 }  // namespace thornwallowtrail

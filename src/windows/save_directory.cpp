@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -258,6 +260,38 @@ bool is_taken(const fs::path& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return false;
     fail_with_last_error();
+}
+
+void with_store_locked(const fs::path& directory, const std::function<void()>& work,
+                       std::chrono::milliseconds wait) {
+    // A reserved name that no game's temporary takes (no game is process 0),
+    // so that no build lists or counts the lock's file.
+    const fs::path path = directory / reserved_name(0, 1);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    DWORD pause = 1;
+    while (true) {
+        // Opened with no sharing, the file is the lock: another game's open
+        // fails until this one closes it, or ends, and it goes with the
+        // last handle, so nothing is left in the folder.
+        Handle lock(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (lock.get() != INVALID_HANDLE_VALUE) {
+            work();
+            return;
+        }
+        // A lock file on its way out refuses access for a moment, as a
+        // folder the player may not write in does for good.
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
+            fail_with_last_error();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (error == ERROR_ACCESS_DENIED)
+                fail(error_text(error));
+            fail("another game has been saving for too long");
+        }
+        Sleep(pause);
+        pause = std::min<DWORD>(pause * 2, 50);
+    }
 }
 
 void write_through_temporary(const fs::path& directory, const std::string& name,
