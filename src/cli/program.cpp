@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -25,6 +26,13 @@ std::string in_quotes(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// The command line is UTF-8 on every system, while a path made from a
+// std::string reads it in the narrow encoding of the system (on Windows the
+// ANSI code page).
+std::filesystem::path utf8_path(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::uint64_t seed_from_entropy() {
     std::random_device entropy;
     return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
@@ -32,7 +40,7 @@ std::uint64_t seed_from_entropy() {
 
 // At most one chunk past the largest transcript is read, enough to refuse it.
 std::string read_transcript_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(utf8_path(path), std::ios::binary);
     if (!file)
         throw std::runtime_error(std::strerror(errno));
     std::string text;
@@ -92,7 +100,7 @@ int run_program(int argc, char* const argv[],
 
     std::ofstream transcript_file;
     if (options.transcript) {
-        transcript_file.open(*options.transcript, std::ios::binary | std::ios::app);
+        transcript_file.open(utf8_path(*options.transcript), std::ios::binary | std::ios::app);
         if (transcript_file)
             transcript_file << transcript_header(THORNWALLOWTRAIL_VERSION, seed,
                                                  std::chrono::system_clock::now())
@@ -120,7 +128,7 @@ int run_program(int argc, char* const argv[],
 
     SeededRandom random(seed);
     try {
-        Game(*console, random, options.save_directory).run();
+        Game(*console, random, utf8_path(options.save_directory)).run();
     } catch (const EndOfInput&) {
         // Input has ended: leave quietly.
     }
