@@ -213,6 +213,14 @@ TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
     }
 }
 
+// The console's history lasts one run, and no Linux file is named.
+TEST(WindowsProgram, HelpSaysTheHistoryLastsOneRun) {
+    TempDir folder;
+    const GameRun run = run_game(folder.path(), {"--help"}, "");
+    EXPECT_THAT(run.output, HasSubstr("they are not kept for the next"));
+    EXPECT_THAT(run.output, Not(HasSubstr("history")));
+}
+
 TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
     TempDir folder;
     const GameRun run =
