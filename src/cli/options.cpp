@@ -143,10 +143,18 @@ your way through a maze and find a way out. "help" lists what you can do,
   -V, --version          show the version and exit
 
 Saved games are one JSON file each, at most ten, in lib/saved_games under the
-folder the game was started from (or --save-dir). On a terminal, the commands
+folder the game was started from (or --save-dir). )"
+#ifdef _WIN32
+           // The console keeps its own history, for one run only.
+           R"(In a console, the arrow keys
+recall the commands typed during this run; they are not kept for the next.
+)";
+#else
+           R"(On a terminal, the commands
 typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
 (by default ~/.local/state/thornwallowtrail/history).
 )";
+#endif
 }
 
 std::string version_text(std::string_view version) {

@@ -43,6 +43,13 @@ int answer(std::string_view text, std::ostream& out, std::ostream& err) {
     return 1;
 }
 
+// The command line is UTF-8 on every system, while a path made from a
+// std::string reads it in the narrow encoding of the system (on Windows the
+// ANSI code page).
+std::filesystem::path utf8_path(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::uint64_t seed_from_entropy() {
     std::random_device entropy;
     return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
@@ -51,7 +58,7 @@ std::uint64_t seed_from_entropy() {
 // At most one chunk past the largest transcript is read, enough to refuse it,
 // into a string the size of the file: the reader keeps it as it is.
 std::string read_transcript_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(utf8_path(path), std::ios::binary);
     if (!file)
         throw std::runtime_error(std::strerror(errno));
     std::string text;
@@ -71,7 +78,7 @@ std::string read_transcript_file(const std::string& path) {
 
 // Whether the file's last byte is no line end: a full disk cut the last write
 // of an earlier run short. Only a regular file is looked at.
-bool ends_inside_a_line(const std::string& path) {
+bool ends_inside_a_line(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         return false;
@@ -125,10 +132,10 @@ int run_program(int argc, char* const argv[],
 
     std::ofstream transcript_file;
     if (options.transcript) {
-        transcript_file.open(*options.transcript, std::ios::binary | std::ios::app);
+        transcript_file.open(utf8_path(*options.transcript), std::ios::binary | std::ios::app);
         // The header starts a line of its own, or the reader would take it
         // for part of the earlier run.
-        if (transcript_file && ends_inside_a_line(*options.transcript))
+        if (transcript_file && ends_inside_a_line(utf8_path(*options.transcript)))
             transcript_file << '\n';
         if (transcript_file)
             transcript_file << transcript_header(THORNWALLOWTRAIL_VERSION, seed,
@@ -157,7 +164,7 @@ int run_program(int argc, char* const argv[],
 
     SeededRandom random(seed);
     try {
-        Game(*console, random, options.save_directory).run();
+        Game(*console, random, utf8_path(options.save_directory)).run();
     } catch (const EndOfInput&) {
         // Input has ended: leave quietly.
     }

@@ -156,6 +156,19 @@ void check_file_name(const fs::path& path) {
     check_name(*name);
 }
 
+// The UTF-8 name of an entry the store lists and counts, or nothing for
+// one it passes over: its own temporaries, and names it could not open by
+// number, as they are no UTF-8 text (a lone surrogate) or Windows would
+// take them for something else ("a.", "b ", "nul.json", made by another
+// system or through a \\?\ path). Passed over by both the listing and the
+// count, so that they agree and every game listed can be loaded or deleted.
+std::optional<std::string> store_name(const wchar_t* found) {
+    std::optional<std::string> name = utf16_to_utf8(found);
+    if (!name || is_reserved_name(*name) || windows_name_problem(*name))
+        return std::nullopt;
+    return name;
+}
+
 // Created new (CREATE_NEW fails on any existing name) under a fresh
 // reserved name; the first free one is taken.
 HANDLE create_temporary(const fs::path& directory, fs::path& path) {
@@ -214,9 +227,7 @@ std::vector<std::string> walk_file_names(const fs::path& directory) {
                     subdirectories.push_back(current / found.cFileName);
                 continue;
             }
-            // A name that is no UTF-8 text cannot be typed back: passed over.
-            std::optional<std::string> name = utf16_to_utf8(found.cFileName);
-            if (name && !is_reserved_name(*name))
+            if (std::optional<std::string> name = store_name(found.cFileName))
                 names.push_back(std::move(*name));
         }
         // Last pushed is walked first: subdirectories in the order listed.
@@ -227,18 +238,30 @@ std::vector<std::string> walk_file_names(const fs::path& directory) {
 
 void make_directory(const fs::path& directory) {
     std::error_code ec;
-    fs::create_directories(directory, ec);
+    // A drive-relative path ("Z:saves") is made absolute first: taken apart
+    // as it stands, its first part "Z:" is no folder that can be made.
+    const fs::path absolute = fs::absolute(directory, ec);
+    if (!ec)
+        fs::create_directories(absolute, ec);
     if (ec)
         fail(ec.message());
 }
 
 std::size_t count_entries(const fs::path& directory) {
     Search search(directory);
-    if (!search.opened())
-        fail_with_last_error();
+    if (!search.opened()) {
+        const DWORD error = GetLastError();
+        // The root of an empty drive has not even "." and "..": nothing
+        // found in a folder that is there is no game at all.
+        const DWORD attributes = GetFileAttributesW(directory.c_str());
+        if (error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return 0;
+        fail(error_text(error));
+    }
     std::size_t count = 0;
     do {
-        if (!is_dot_entry(search.found()) && !is_reserved_wide_name(search.found().cFileName))
+        if (!is_dot_entry(search.found()) && store_name(search.found().cFileName))
             ++count;
     } while (search.next());
     if (GetLastError() != ERROR_NO_MORE_FILES)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "windows/utf16.h"
 #include "windows/windows_console.h"
 
 namespace thornwallowtrail {
@@ -139,6 +140,99 @@ TEST_F(ConsoleModeTest, AClearScrollsWhatWasShownOutOfTheWindow) {
         window.push_back(row_text(row));
     EXPECT_THAT(window, ::testing::Not(::testing::Contains(::testing::HasSubstr(L"the clue"))));
     EXPECT_THAT(window, ::testing::Contains(L""));
+}
+
+SHORT window_width() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output(), &info);
+    return static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
+// The text of the row `back` rows above the cursor's: the screen may have
+// scrolled since a row was noted.
+std::wstring row_above(SHORT back) {
+    return row_text(static_cast<SHORT>(cursor().Y - back));
+}
+
+// As on a Linux terminal: "> " for a command, nothing for an answer, the
+// hint to leave for the last wait.
+TEST_F(ConsoleModeTest, EachKindOfReadHasItsPrompt) {
+    WindowsConsole console;
+    const std::vector<std::pair<Reading, std::wstring>> cases{
+        {Reading::command, L"> look"},
+        {Reading::answer, L"look"},
+        {Reading::leaving, L"(Press Enter to leave) look"},
+    };
+    for (const auto& [reading, shown] : cases) {
+        type(L"look\r");
+        EXPECT_EQ(console.read_line(reading), "look");
+        EXPECT_EQ(row_above(1), shown);
+    }
+}
+
+// Prose breaks at the last blank that fits the window, as wide as the
+// console says; a picture is drawn as it stands, and the console itself
+// breaks it at the edge.
+TEST_F(ConsoleModeTest, ProseIsWrappedAtBlanksAndPicturesAreNot) {
+    const SHORT width = window_width();
+    std::wstring fits;  // as many words as one row holds
+    while (fits.size() + 12 <= static_cast<std::size_t>(width))
+        fits += fits.empty() ? L"abcdefghijk" : L" abcdefghijk";
+    const std::wstring line = fits + L" abcdefghijk abcdefghijk";
+    // The console's own break would fall inside a word.
+    ASSERT_NE(line[static_cast<std::size_t>(width)], L' ');
+    const std::string utf8 = utf16_to_utf8(line).value();
+    WindowsConsole console;
+    console.print(utf8);
+    console.print_drawn(utf8);
+    type(L"\r");
+    console.read_line(Reading::answer);
+    // Above the empty row of the Enter: the picture's two rows, the prose's.
+    EXPECT_EQ(row_above(5), fits);
+    EXPECT_EQ(row_above(4), L"abcdefghijk abcdefghijk");
+    EXPECT_EQ(row_above(3), line.substr(0, static_cast<std::size_t>(width)));
+}
+
+// Text from outside (a typed line echoed, a replayed transcript) cannot
+// send the console an escape sequence or a bell: shown as '?'.
+TEST_F(ConsoleModeTest, ControlCharactersInProseShowAsQuestionMarks) {
+    WindowsConsole console;
+    console.print("echo \x1b[2J\x07 \xc2\x9b end");
+    type(L"\r");
+    console.read_line(Reading::answer);
+    EXPECT_EQ(row_above(2), L"echo ?[2J? ? end");
+}
+
+BOOL WINAPI swallow(DWORD) {
+    return TRUE;  // the test goes on
+}
+
+// Ctrl-C ends the process without unwinding: the console's handler puts the
+// code page and the modes back first. Wine runs the handlers for a Ctrl-C
+// as Windows does, but generates no Ctrl-Break (ERROR_INVALID_HANDLE) and
+// no closing of the window, which take the same handler; nor does it show
+// what a Ctrl-C typed at the keyboard does to a read in progress.
+TEST_F(ConsoleModeTest, CtrlCPutsTheConsoleBack) {
+    ASSERT_TRUE(SetConsoleCtrlHandler(nullptr, FALSE));
+    // Called after the console's own, as handlers run last added first.
+    ASSERT_TRUE(SetConsoleCtrlHandler(swallow, TRUE));
+    SetConsoleOutputCP(437);
+    DWORD input_mode = 0;
+    GetConsoleMode(input(), &input_mode);
+    SetConsoleMode(input(), input_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    {
+        WindowsConsole console;
+        ASSERT_EQ(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+        ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+        // The handlers run on a thread of their own.
+        for (int i = 0; i < 100 && GetConsoleOutputCP() != 437; ++i) Sleep(20);
+        EXPECT_EQ(GetConsoleOutputCP(), 437u);
+        DWORD mode = 0;
+        GetConsoleMode(input(), &mode);
+        EXPECT_EQ(mode & ENABLE_ECHO_INPUT, 0u);
+    }
+    SetConsoleMode(input(), input_mode);
+    SetConsoleCtrlHandler(swallow, FALSE);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/session.h"
+#include "windows/utf16.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -62,8 +63,9 @@ public:
         startup.hStdError = new_file(errors_path_);
         const std::wstring program = fs::absolute(THORNWALLOWTRAIL_EXECUTABLE).wstring();
         std::wstring command_line = L"\"" + program + L"\"";
+        // Typed as a player types them: in UTF-16, whatever the code page.
         for (const std::string& argument : arguments)
-            command_line += L" " + fs::path(argument).wstring();
+            command_line += L" " + utf8_to_utf16(argument).value();
         PROCESS_INFORMATION process{};
         started_ = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                   CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
@@ -191,6 +193,12 @@ TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
          1,
          "",
          "thornwallowtrail: cannot read 'missing.txt': No such file or directory\n"},
+        // Quoted as typed, whatever the ANSI code page.
+        {{"--replay=\u041f\u0440\u0438\u0432\u0435\u0442.txt"},
+         1,
+         "",
+         "thornwallowtrail: cannot read '\u041f\u0440\u0438\u0432\u0435\u0442.txt': No such "
+         "file or directory\n"},
     };
     for (const Case& c : cases) {
         TempDir folder;
@@ -203,6 +211,14 @@ TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
         }
         EXPECT_EQ(run.errors, c.errors) << shown;
     }
+}
+
+// The console's history lasts one run, and no Linux file is named.
+TEST(WindowsProgram, HelpSaysTheHistoryLastsOneRun) {
+    TempDir folder;
+    const GameRun run = run_game(folder.path(), {"--help"}, "");
+    EXPECT_THAT(run.output, HasSubstr("they are not kept for the next"));
+    EXPECT_THAT(run.output, Not(HasSubstr("history")));
 }
 
 TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
@@ -219,6 +235,72 @@ TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
                            ", seed 5, started "));
     EXPECT_THAT(transcript, HasSubstr("\n> first\n| Your game was saved succesfully\n"));
     EXPECT_THAT(transcript, Not(HasSubstr("\r")));
+}
+
+// Names no ANSI code page holds all of: the folder, the transcript and the
+// replay are the files named, in UTF-16 on disk.
+TEST(WindowsProgram, OpensEveryPathNamedOnTheCommandLineAsTyped) {
+    const std::string privet = "\u041f\u0440\u0438\u0432\u0435\u0442";
+    const std::string diary = "\u0414\u043d\u0435\u0432\u043d\u0438\u043a.txt";
+    const std::string oeuvre = "\u0152uvre";
+    TempDir folder;
+    const GameRun first =
+        run_game(folder.path(), {"--seed=5", "--save-dir=" + privet, "--transcript=" + diary},
+                 "\n\nsave game\nfirst\n");
+    EXPECT_EQ(first.status, 0u);
+    EXPECT_EQ(first.errors, "");
+    EXPECT_THAT(first.output, HasSubstr("Your game was saved succesfully\n"));
+    EXPECT_THAT(
+        contents(folder.path() / fs::path(L"\u041f\u0440\u0438\u0432\u0435\u0442") / "first"),
+        StartsWith("{\"score\": "));
+
+    const fs::path diary_path =
+        folder.path() / fs::path(L"\u0414\u043d\u0435\u0432\u043d\u0438\u043a.txt");
+    EXPECT_THAT(contents(diary_path), HasSubstr("\n> first\n| Your game was saved succesfully\n"));
+    // Started in a folder of its own: wine may still hold the first run's
+    // input file open for a moment.
+    const fs::path second = folder.path() / "second";
+    fs::create_directory(second);
+    const GameRun replayed =
+        run_game(second, {"--replay=..\\" + diary, "--save-dir=" + oeuvre}, "save game\nagain\n");
+    EXPECT_EQ(replayed.status, 0u);
+    EXPECT_EQ(replayed.errors, "");
+    // The replay saves "first" again, in the other folder, then "again".
+    EXPECT_THAT(replayed.output, HasSubstr("Your game was saved succesfully\n"));
+    EXPECT_TRUE(fs::exists(second / fs::path(L"\u0152uvre") / "first"));
+    EXPECT_TRUE(fs::exists(second / fs::path(L"\u0152uvre") / "again"));
+}
+
+// What Explorer's properties and installers read, and what makes Windows
+// take long paths and UTF-8 as the ANSI code page from the program.
+TEST(WindowsProgram, CarriesAManifestAndItsVersion) {
+    const std::wstring program = fs::absolute(THORNWALLOWTRAIL_EXECUTABLE).wstring();
+    const HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                               SizeofResource(module, found));
+    FreeLibrary(module);
+    EXPECT_THAT(manifest, HasSubstr(">true</longPathAware>"));
+    EXPECT_THAT(manifest, HasSubstr(">UTF-8</activeCodePage>"));
+
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+    ASSERT_FALSE(info.empty()) << "no version information";
+    ASSERT_TRUE(
+        GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    void* value = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(
+        VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", &value, &size));
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), L"" THORNWALLOWTRAIL_VERSION);
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", &value, &size));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(HIWORD(fixed->dwFileVersionLS));
+    EXPECT_EQ(numbers, L"" THORNWALLOWTRAIL_VERSION);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -249,6 +250,82 @@ TEST_F(WindowsStoreTest, AReadOnlyGameIsNotRemoved) {
                             "Did you type a valid number?"));
     EXPECT_EQ(contents(game), kNewGame);
     SetFileAttributesW(game.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Names another system (Linux, WSL) or a \\?\ path can give a file, which
+// the store refuses to open by name: left out of the listing and the count
+// alike, so the two agree and every game listed can be loaded by number.
+// Names with a lone surrogate are left out the same way, as they are no
+// UTF-8 text, but wine cannot make such a file, so they are not tried here.
+TEST_F(WindowsStoreTest, NamesTheStoreCannotOpenAreNeitherListedNorCounted) {
+    put("kept");
+    std::vector<std::wstring> odd;
+    for (const wchar_t* name : {L"a.", L"b ", L"nul.json"}) {
+        // \\?\ hands the name to the file system as it stands.
+        odd.push_back(L"\\\\?\\" + fs::absolute(s.saves).wstring() + L"\\" + name);
+        const HANDLE file = CreateFileW(odd.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot make a file for the test";
+        CloseHandle(file);
+    }
+    EXPECT_THAT(walk_file_names(s.saves), ElementsAre("kept"));
+    EXPECT_EQ(count_entries(s.saves), 1u);
+    s.console.add_input({"1"});
+    EXPECT_NE(store.load_game(*scene), nullptr);
+    EXPECT_THAT(s.output(), ElementsAre("Saved games:", "------------", "1: kept", "99: Never mind",
+                                        "Which game do you want to load?"));
+    // Only a \\?\ path removes them again.
+    for (const std::wstring& path : odd) DeleteFileW(path.c_str());
+}
+
+// A fresh USB stick: the root of a drive with nothing on it lists nothing,
+// not even "." and "..", which is no error but no game. Wine makes no drive
+// for DefineDosDeviceW (subst), so ctest gives wine one, an empty folder,
+// and names it in THORNWALLOWTRAIL_EMPTY_DRIVE.
+TEST_F(WindowsStoreTest, AnEmptyDriveRootHoldsNoGameAndTakesOne) {
+    const char* drive = std::getenv("THORNWALLOWTRAIL_EMPTY_DRIVE");
+    if (drive == nullptr)
+        GTEST_SKIP() << "no empty drive given in THORNWALLOWTRAIL_EMPTY_DRIVE";
+    // Not through std::filesystem, whose status of a drive root fails
+    // under wine.
+    const fs::path root = std::string(drive) + "\\";
+    EXPECT_EQ(count_entries(root), 0u);
+    FileHelper on_the_stick(s.io, root);
+    s.console.add_input({"game"});
+    on_the_stick.save_game(*scene);
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
+    EXPECT_EQ(read_saved_file(root / "game"), kNewGame);
+    remove_file(root / "game");
+}
+
+// "Z:saves" is the folder saves in the current folder of drive Z.
+TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
+    TempDir folder;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path());
+    const std::wstring drive = folder.path().root_name().wstring();
+    ASSERT_EQ(drive.size(), 2u) << "not on a drive";
+    FileHelper relative(s.io, drive + L"saves");
+    s.console.add_input({"game"});
+    relative.save_game(*scene);
+    fs::current_path(before);
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
+    EXPECT_EQ(contents(folder.path() / "saves" / "game"), kNewGame);
+}
+
+// Windows takes paths past 260 characters only from a program whose
+// manifest says it is aware of them, and only where the system allows them.
+// Wine takes them from every program, so this shows the store's file work
+// makes and reads such a path, not that the manifest is needed.
+TEST_F(WindowsStoreTest, ASaveFolderPast260CharactersWorks) {
+    const fs::path deep = s.saves / std::string(120, 'd') / std::string(120, 'e');
+    ASSERT_GT(fs::absolute(deep).wstring().size(), 260u);
+    FileHelper deep_store(s.io, deep);
+    s.console.add_input({"game", "1"});
+    deep_store.save_game(*scene);
+    EXPECT_NE(deep_store.load_game(*scene), nullptr);
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved, "Saved games:", "------------", "1: game",
+                                        "99: Never mind", "Which game do you want to load?"));
 }
 
 TEST_F(WindowsStoreTest, ASaveFolderThatIsAFileFailsAndChangesNothing) {
