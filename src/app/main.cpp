@@ -3,9 +3,19 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "app/terminal.h"
 #include "cli/program.h"
+
+namespace {
+
+constexpr std::string_view kHistoryHelp = R"(On a terminal, the commands
+typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
+(by default ~/.local/state/thornwallowtrail/history).
+)";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace thornwallowtrail;
@@ -15,7 +25,8 @@ int main(int argc, char* argv[]) {
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         return run_program(
-            argc, argv, [] { return std::make_unique<TerminalConsole>(); }, std::cout, std::cerr);
+            argc, argv, [] { return std::make_unique<TerminalConsole>(); }, kHistoryHelp, std::cout,
+            std::cerr);
     } catch (const OutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
                   << "\n";

@@ -123,7 +123,7 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     return options;
 }
 
-std::string help_text() {
+std::string help_text(std::string_view history) {
     return R"(Usage: thornwallowtrail [OPTION]...
 A text adventure: your plane has crashed in a dense jungle. Type short
 commands, one line at a time, to explore, collect items, solve puzzles, fight
@@ -143,18 +143,8 @@ your way through a maze and find a way out. "help" lists what you can do,
   -V, --version          show the version and exit
 
 Saved games are one JSON file each, at most ten, in lib/saved_games under the
-folder the game was started from (or --save-dir). )"
-#ifdef _WIN32
-           // The console keeps its own history, for one run only.
-           R"(In a console, the arrow keys
-recall the commands typed during this run; they are not kept for the next.
-)";
-#else
-           R"(On a terminal, the commands
-typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
-(by default ~/.local/state/thornwallowtrail/history).
-)";
-#endif
+folder the game was started from (or --save-dir). )" +
+           std::string(history);
 }
 
 std::string version_text(std::string_view version) {

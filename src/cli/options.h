@@ -32,7 +32,9 @@ struct UsageError {
 // "--seed 7" or "--seed=7".
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]);
 
-std::string help_text();
+// The usage text; `history` ends it, saying where typed commands are kept
+// between runs, which differs between front ends.
+std::string help_text(std::string_view history);
 std::string version_text(std::string_view version);
 
 }  // namespace thornwallowtrail

@@ -109,8 +109,8 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
 }  // namespace
 
 int run_program(int argc, char* const argv[],
-                const std::function<std::unique_ptr<Console>()>& open_console, std::ostream& out,
-                std::ostream& err) {
+                const std::function<std::unique_ptr<Console>()>& open_console,
+                std::string_view history_help, std::ostream& out, std::ostream& err) {
     const std::variant<Options, UsageError> parsed = parse_options(argc, argv);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
         err << kName << error->message << "\n"
@@ -119,7 +119,7 @@ int run_program(int argc, char* const argv[],
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help)
-        return answer(help_text(), out, err);
+        return answer(help_text(history_help), out, err);
     if (options.version)
         return answer(version_text(THORNWALLOWTRAIL_VERSION), out, err);
 

@@ -5,11 +5,21 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/program.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
+
+namespace {
+
+// The console keeps its own history, for one run only.
+constexpr std::string_view kHistoryHelp = R"(In a console, the arrow keys
+recall the commands typed during this run; they are not kept for the next.
+)";
+
+}  // namespace
 
 // The command line in UTF-16, as typed: the narrow one would pass through
 // the ANSI code page, which has no letters for most names (a folder named
@@ -28,8 +38,8 @@ int wmain(int argc, wchar_t* wide_argv[]) {
     argv.push_back(nullptr);
     try {
         return run_program(
-            argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, std::cout,
-            std::cerr);
+            argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHistoryHelp,
+            std::cout, std::cerr);
     } catch (const WindowsOutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << failure.reason << "\n";
         return 1;
