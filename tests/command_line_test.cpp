@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,6 +283,8 @@ TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
     TempDir dir;
     fs::create_directory(dir.path() / "folder");
     std::ofstream(dir.path() / "notes.txt") << "Dear diary\n";
+    // Opening a pipe to read waits for a writer: a replay never tries.
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--transcript=no/such/t.txt"},
          "cannot open the transcript 'no/such/t.txt': No such file or directory"},
@@ -289,6 +292,7 @@ TEST(CommandLine, TranscriptFilesThatFailStopTheGameBeforeItStarts) {
         {{"--replay=missing.txt"}, "cannot read 'missing.txt': No such file or directory"},
         {{"--replay=\x1b[2Jgone"}, "cannot read '?[2Jgone': No such file or directory"},
         {{"--replay=folder"}, "cannot read 'folder': Is a directory"},
+        {{"--replay=pipe"}, "cannot read 'pipe': not a regular file"},
         {{"--replay=notes.txt"},
          "'notes.txt' is not a transcript: it does not start with a transcript header"},
     };

@@ -211,7 +211,8 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
     file.close();
 }
 
-std::string read_saved_file(const fs::path& path) {
+std::string read_regular_file(const fs::path& path, std::size_t limit,
+                              const std::string& too_large) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         fail_with_errno();
@@ -230,10 +231,9 @@ std::string read_saved_file(const fs::path& path) {
         fail("Is a directory");
     if (!S_ISREG(info.st_mode))
         fail("not a regular file");
-    const std::string too_large = "the file is larger than 1 MiB";
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSavedGameSize)
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
         fail(too_large);
-    return posix::read_at_most(file.get(), kMaxSavedGameSize, too_large);
+    return posix::read_at_most(file.get(), limit, too_large);
 }
 
 void remove_file(const fs::path& path) {

@@ -1,6 +1,5 @@
 #include "cli/program.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <utility>
 
 #include "cli/options.h"
+#include "saves/save_directory.h"
 #include "shell/game.h"
 #include "shell/printable.h"
 #include "shell/seeded_random.h"
@@ -55,27 +55,6 @@ std::uint64_t seed_from_entropy() {
     return (static_cast<std::uint64_t>(entropy()) << 32) | entropy();
 }
 
-// At most one chunk past the largest transcript is read, enough to refuse it,
-// into a string the size of the file: the reader keeps it as it is.
-std::string read_transcript_file(const std::string& path) {
-    std::ifstream file(utf8_path(path), std::ios::binary);
-    if (!file)
-        throw std::runtime_error(std::strerror(errno));
-    std::string text;
-    char chunk[64 * 1024];
-    // A pipe has no size and grows the string as it goes.
-    const std::streamoff size = file.rdbuf()->pubseekoff(0, std::ios::end, std::ios::in);
-    if (size > 0 && file.rdbuf()->pubseekoff(0, std::ios::beg, std::ios::in) == 0)
-        text.reserve(std::min<std::size_t>(static_cast<std::size_t>(size),
-                                           kMaxTranscriptSize + sizeof chunk));
-    while (text.size() <= kMaxTranscriptSize && file.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad())
-        throw std::runtime_error(std::strerror(errno));
-    return text;
-}
-
 // Whether the file's last byte is no line end: a full disk cut the last write
 // of an earlier run short. Only a regular file is looked at.
 bool ends_inside_a_line(const std::filesystem::path& path) {
@@ -93,7 +72,10 @@ bool ends_inside_a_line(const std::filesystem::path& path) {
 std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& err) {
     std::string text;
     try {
-        text = read_transcript_file(path);
+        // Only a regular file: a pipe or a device at the path could make the
+        // game wait before it starts, or feed it without end.
+        text = read_regular_file(utf8_path(path), kMaxTranscriptSize,
+                                 "the file is larger than 64 MiB");
     } catch (const std::runtime_error& e) {
         err << kName << "cannot read " << in_quotes(path) << ": " << e.what() << "\n";
         return std::nullopt;

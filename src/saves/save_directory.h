@@ -81,10 +81,17 @@ void write_through_temporary(const std::filesystem::path& directory, const std::
 // is not read into memory.
 inline constexpr std::size_t kMaxSavedGameSize = 1024 * 1024;
 
-// The whole content of a regular file of at most kMaxSavedGameSize bytes,
-// following links. Anything else but a directory is refused before it is
-// opened: opening a device or a pipe can act on it.
-std::string read_saved_file(const std::filesystem::path& path);
+// The whole content of a regular file of at most `limit` bytes, following
+// links; a larger one fails with `too_large`. Anything else but a directory
+// is refused before it is opened: opening a device or a pipe can act on it,
+// or wait for ever.
+std::string read_regular_file(const std::filesystem::path& path, std::size_t limit,
+                              const std::string& too_large);
+
+// A saved game's file, read as above.
+inline std::string read_saved_file(const std::filesystem::path& path) {
+    return read_regular_file(path, kMaxSavedGameSize, "the file is larger than 1 MiB");
+}
 
 // Removes a file or a link, never a directory; returns once that is on disk.
 void remove_file(const std::filesystem::path& path);

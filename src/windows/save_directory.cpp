@@ -346,7 +346,8 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
     write_through_temporary(directory, name, text);
 }
 
-std::string read_saved_file(const fs::path& path) {
+std::string read_regular_file(const fs::path& path, std::size_t limit,
+                              const std::string& too_large) {
     // Opening a device name opens the device, wherever the path points.
     check_file_name(path);
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -363,16 +364,15 @@ std::string read_saved_file(const fs::path& path) {
     // is checked again.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         fail("not a regular file");
-    const std::string too_large = "the file is larger than 1 MiB";
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
         fail_with_last_error();
-    if (static_cast<std::uint64_t>(size.QuadPart) > kMaxSavedGameSize)
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit)
         fail(too_large);
     // Read to the end, but never past the limit: the file may grow meanwhile.
     std::string text;
     char chunk[64 * 1024];
-    while (text.size() <= kMaxSavedGameSize) {
+    while (text.size() <= limit) {
         DWORD got = 0;
         if (!ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr))
             fail_with_last_error();
