@@ -189,16 +189,18 @@ TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
          "thornwallowtrail: option '--help' doesn't allow an argument\n" + try_help},
         {{"--seed"}, 2, "", "thornwallowtrail: option '--seed' requires an argument\n" + try_help},
         {{"--colour"}, 2, "", "thornwallowtrail: unrecognized option '--colour'\n" + try_help},
+        // A transcript is opened as the store opens a saved game, so Windows
+        // words why it cannot be.
         {{"--replay=missing.txt"},
          1,
          "",
-         "thornwallowtrail: cannot read 'missing.txt': No such file or directory\n"},
+         "thornwallowtrail: cannot read 'missing.txt': File not found\n"},
         // Quoted as typed, whatever the ANSI code page.
         {{"--replay=\u041f\u0440\u0438\u0432\u0435\u0442.txt"},
          1,
          "",
-         "thornwallowtrail: cannot read '\u041f\u0440\u0438\u0432\u0435\u0442.txt': No such "
-         "file or directory\n"},
+         "thornwallowtrail: cannot read '\u041f\u0440\u0438\u0432\u0435\u0442.txt': File not "
+         "found\n"},
     };
     for (const Case& c : cases) {
         TempDir folder;
