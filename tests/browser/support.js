@@ -66,14 +66,19 @@ export const CHROMIUM_ARGS = [
 ];
 
 // A browser with a profile of its own, which a test may close and open again
-// to see what survives.
-export async function openBrowser(profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-'))) {
+// to see what survives; `args` adds to Chromium's command line, the rest to
+// the browser's options.
+export async function openBrowser(
+  profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-')),
+  { args = [], ...options } = {},
+) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...args],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
+    ...options,
   });
   return {
     context,
@@ -213,6 +218,31 @@ export function storedGames(page) {
           };
         };
       }),
+  );
+}
+
+// A saved game as the terminal writes it, for a page to bring in.
+export function savedGameFromTerminal() {
+  const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saved-'));
+  try {
+    playInTerminal([...OPENING, 'look pocket', 'save game', 'kept'], { seed: 1, saveDir: folder });
+    return readFileSync(join(folder, 'kept'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Brings a file of that name and those bytes into the page, as the player's
+// file picker would.
+export async function bringIn(page, name, buffer) {
+  await page.locator('#import-file').setInputFiles({ name, mimeType: 'application/json', buffer });
+}
+
+// Waits until the element shows exactly that text.
+export async function waitForText(page, selector, text) {
+  await page.waitForFunction(
+    ([sel, expected]) => document.querySelector(sel)?.textContent === expected,
+    [selector, text],
   );
 }
 
