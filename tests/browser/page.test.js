@@ -1,6 +1,7 @@
 // The page as a player meets it: the input and its history, focus, the
 // screen after a clear, the end of a game, the settings, accessibility.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
 import { GamePage, holdDatabase, OPENING, openBrowser, siteAndBrowserForTheFile } from './support.js';
@@ -141,7 +142,8 @@ test('axe finds no accessibility violation, light or dark', async () => {
     await game.waitForRead(1);
     await game.play([...OPENING, 'look pocket']);
     await page.locator('#saves-panel summary').click();
-    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    // Evaluated rather than added as a script, which the page's policy forbids.
+    await page.evaluate(readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
     const violations = await page.evaluate(async () => {
       const results = await window.axe.run(document);
       return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
@@ -244,4 +246,35 @@ test('a slow save says it is saving until it is done', async () => {
     // Left for the next test's browser to start with no game.
     await game.play(['delete game', '1', 'y']);
   });
+});
+
+test('the page runs only its own files: no inline script, no violation of its policy', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    const violations = [];
+    await page.exposeFunction('reportViolation', (what) => violations.push(what));
+    await page.addInitScript(() =>
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.reportViolation(`${event.violatedDirective} ${event.blockedURI}`),
+      ),
+    );
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'look']);
+    assert.deepEqual(violations, []);
+    // What an injected name or file could try.
+    const ran = await page.evaluate(async () => {
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true;';
+      document.body.append(script);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return window.injected === true;
+    });
+    assert.equal(ran, false);
+    assert.ok(violations.some((v) => v.startsWith('script-src')), violations.join(', '));
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await page.close();
+  }
 });

@@ -23,6 +23,8 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The site as a static host serves it.
@@ -50,7 +52,12 @@ export async function serveSite() {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    close: () =>
+      new Promise((done) => {
+        server.close(done);
+        // A browser's kept-alive connections would hold the server open.
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -78,6 +85,9 @@ export async function openBrowser(
     args: [...CHROMIUM_ARGS, ...args],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
+    // The page's requests reach the server (and page.route) as they are; the
+    // offline test lets the service worker in.
+    serviceWorkers: 'block',
     ...options,
   });
   return {

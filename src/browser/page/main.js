@@ -11,6 +11,9 @@
   const RESERVED_NAME = /^\.saved-game-\d+-\d+\.tmp$/;
   const SETTINGS = { theme: 'thornwallowtrail.theme', fontSize: 'thornwallowtrail.font-size' };
 
+  // The module's file, whose name carries a hash as this script's does.
+  const MODULE_FILE = document.currentScript?.dataset.module ?? 'thornwallowtrail.wasm';
+
   const $ = (id) => document.getElementById(id);
   const log = $('log');
   const input = $('command');
@@ -699,6 +702,7 @@
     // from the game's first read on.
     game = {
       arguments: [seed],
+      locateFile: (path) => (path.endsWith('.wasm') ? MODULE_FILE : path),
       onAbort: (what) => failedToStart(what instanceof Error ? what : new Error(String(what ?? 'it stopped'))),
       page: {
         print: (text, kind) => pending.push({ text, kind }),
@@ -817,4 +821,7 @@
     // No session storage: no take-over after a reload.
   }
   claim(takeOver);
+
+  // The site's files kept for the next visit, which then starts offline.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 })();
