@@ -22,7 +22,7 @@ const SCROLLBACK = Number(values.scrollback);
 const FRAME_MS = 1000 / 60;
 // Commands typed into each page in turn.
 const BATCH = 50;
-const BUDGET_KIB = 400;
+const BUDGET_KIB = 200;
 // Commands of the jungle floor: pictures, prose, a clear (status), long help.
 const CYCLE = ['look', 'hint', 'look tree', 'status', 'help', 'menu'];
 
@@ -37,7 +37,16 @@ const percentile = (xs, p) => {
 const ms = (x) => `${x.toFixed(2)} ms`;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
-// Every file a first visit fetches, gzipped alone as a static host would.
+// The files the service worker keeps, which it fetches on the first visit.
+function keptFiles() {
+  const worker = readFileSync(join(siteDir, 'sw.js'), 'utf8');
+  const list = worker.slice(worker.indexOf('const FILES = ['), worker.indexOf('];'));
+  const names = [...list.matchAll(/'([^']+)'/g)].map(([, name]) => (name === './' ? 'index.html' : name));
+  return ['sw.js', ...names];
+}
+
+// Every file a first visit fetches (the page's, then the service worker's),
+// gzipped alone as a static host would.
 async function firstVisit(context, url) {
   const page = await context.newPage();
   const fetched = new Set();
@@ -48,6 +57,7 @@ async function firstVisit(context, url) {
   await page.goto(`${url}?seed=1`);
   await page.waitForFunction(() => document.documentElement.dataset.reads === '1');
   await page.close();
+  for (const name of keptFiles()) fetched.add(name);
   return [...fetched].sort().map((name) => {
     const bytes = readFileSync(join(siteDir, name));
     return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cli/piped_line_reader.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -12,21 +14,23 @@ namespace {
 // The page's hooks live on the module object the page created. The bodies
 // are JavaScript, which clang-format would take for C++.
 // clang-format off
-EM_JS(void, page_print, (const char* text, int length, int drawn), {
-    Module.page.print(UTF8ToString(text, length), drawn !== 0);
+EM_JS(void, page_print, (const char* text, int length, int kind), {
+    Module.page.print(UTF8ToString(text, length), ["prose", "drawn", "laid out"][kind]);
 });
 
 EM_JS(void, page_clear, (), { Module.page.clear(); });
 
-// A line the page gives once the player presses Enter, in memory the caller
-// frees, or 0 if the page has ended input.
-EM_ASYNC_JS(char*, page_read_line, (int reading), {
+// A line the page gives once the player presses Enter, cut after `limit`
+// bytes of UTF-8 as a terminal's line is, in memory the caller frees, or 0
+// if the page has ended input.
+EM_ASYNC_JS(char*, page_read_line, (int reading, int limit), {
     const line = await Module.page.readLine(["command", "answer", "leaving"][reading]);
     if (line === null)
         return 0;
-    const size = lengthBytesUTF8(line) + 1;
-    const text = _malloc(size);
-    stringToUTF8(line, text, size);
+    const bytes = new TextEncoder().encode(line).subarray(0, limit);
+    const text = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, text);
+    HEAPU8[text + bytes.length] = 0;
     return text;
 });
 
@@ -63,8 +67,13 @@ void BrowserConsole::print_drawn(std::string_view line) {
     page_print(line.data(), static_cast<int>(line.size()), 1);
 }
 
+void BrowserConsole::print_laid_out(std::string_view line) {
+    page_print(line.data(), static_cast<int>(line.size()), 2);
+}
+
 std::optional<std::string> BrowserConsole::read_line(Reading reading) {
-    const std::unique_ptr<char, FreeText> line(page_read_line(reading_index(reading)));
+    const std::unique_ptr<char, FreeText> line(
+        page_read_line(reading_index(reading), static_cast<int>(PipedLineReader::kMaxLine)));
     if (!line)
         return std::nullopt;
     return std::string(line.get());

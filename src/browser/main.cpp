@@ -28,13 +28,12 @@ std::uint64_t seed_argument(int argc, char* argv[]) {
     return seed;
 }
 
-// Mounts the browser's database at the directory and loads the saved games
-// from it before the first read of them.
+// Makes the directory and has the page copy the saved games of the
+// browser's database into it before the first read of them.
 // clang-format off
 EM_ASYNC_JS(void, load_saved_games, (const char* directory), {
     const path = UTF8ToString(directory);
     FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
     await Module.page.loadSavedGames(path);
 });
 

@@ -1,7 +1,7 @@
 // The store's file work in the browser. The save directory is a folder of
-// emscripten's in-memory file system that IDBFS mirrors into the browser's
-// IndexedDB. Only this tab writes to that folder (the page lets one tab play
-// at a time), and the page runs one thread, so no other code can see the
+// emscripten's in-memory file system that the page mirrors into the
+// browser's IndexedDB. Only this tab writes to that folder (the page lets one
+// tab play at a time), and the page runs one thread, so no other code can see the
 // folder between two synchronous steps here. Every change is mirrored into
 // the database before the function returns, which is when the game says it
 // was done.
@@ -58,6 +58,16 @@ void persist() {
         fail(std::string("the browser did not store it: ") + failure.get());
 }
 
+// The in-memory folder takes names of any length; the terminal's file
+// systems refuse more than 255 bytes, so a game saved here could not be put
+// into a terminal's folder. The words are those the terminal shows.
+constexpr std::size_t kMaxNameBytes = 255;
+
+void check_name_length(const std::string& name) {
+    if (name.size() > kMaxNameBytes)
+        fail("File name too long");
+}
+
 // Creates the file under its name, never over another, and writes it whole
 // before anything else on the page runs; a failure leaves no file behind.
 void create_whole(const fs::path& path, std::string_view text) {
@@ -106,6 +116,7 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
     // nothing else runs between creating the name exclusively and writing
     // the whole text, and the database receives the file only once it is
     // whole.
+    check_name_length(name);
     const fs::path path = entry_path(directory, name);
     create_whole(path, text);
     persist_new_file(path);
@@ -113,6 +124,7 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
 
 void write_through_temporary(const fs::path& directory, const std::string& name,
                              std::string_view text) {
+    check_name_length(name);
     // Reserved files are the store's own: whatever a failed save left is
     // removed first, as on other platforms.
     std::error_code ec;

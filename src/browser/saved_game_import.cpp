@@ -35,6 +35,9 @@ void check_name(std::string_view name) {
         fail("a name cannot contain / or \\ or a NUL byte");
     if (is_reserved_name(name))
         fail("that name is kept for the store's own files");
+    // As in a save: a terminal's folder could not take a longer name.
+    if (name.size() > 255)
+        fail("the name is longer than 255 bytes");
 }
 
 void check_record(std::string_view text) {

@@ -27,6 +27,9 @@ public:
     virtual void print(std::string_view line) = 0;
     // A line of a picture: drawn as it stands, never wrapped or reflowed.
     virtual void print_drawn(std::string_view line) { print(line); }
+    // A line of instructions laid out in columns: never wrapped where lines are
+    // drawn as they stand, yet text to read, not a picture.
+    virtual void print_laid_out(std::string_view line) { print_drawn(line); }
     // One line without its line end, or nothing once input has ended. What
     // the line is for lets a console prompt for it or keep it in a history.
     virtual std::optional<std::string> read_line(Reading reading) = 0;
@@ -57,6 +60,8 @@ public:
     void say(std::string_view line) { console_.print(line); }
     void blank() { console_.print(""); }
     void show(Picture picture);
+    // Text laid out line by line, such as a list of commands.
+    void show_laid_out(Picture lines);
     void clear() { console_.clear(); }
 
     // Each throws EndOfInput when input has ended.

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 13> menu{
 }  // namespace
 
 void print_menu(Io& io) {
-    io.show(menu);
+    io.show_laid_out(menu);
 }
 
 void print_dead(Io& io) {

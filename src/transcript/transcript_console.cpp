@@ -16,6 +16,11 @@ void TranscriptConsole::print_drawn(std::string_view line) {
     write(shown_lines(line));
 }
 
+void TranscriptConsole::print_laid_out(std::string_view line) {
+    player_.print_laid_out(line);
+    write(shown_lines(line));
+}
+
 void TranscriptConsole::clear() {
     player_.clear();
     write(std::string(kClearLine) + "\n");

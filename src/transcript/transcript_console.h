@@ -21,6 +21,7 @@ public:
 
     void print(std::string_view line) override;
     void print_drawn(std::string_view line) override;
+    void print_laid_out(std::string_view line) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
 
@@ -42,6 +43,7 @@ public:
 
     void print(std::string_view line) override { player_.print(line); }
     void print_drawn(std::string_view line) override { player_.print_drawn(line); }
+    void print_laid_out(std::string_view line) override { player_.print_laid_out(line); }
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override { player_.clear(); }
 

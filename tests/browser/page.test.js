@@ -1,9 +1,10 @@
 // The page as a player meets it: the input and its history, focus, the
 // screen after a clear, the end of a game, the settings, accessibility.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import { GamePage, OPENING, siteAndBrowserForTheFile } from './support.js';
+import { GamePage, holdDatabase, OPENING, openBrowser, siteAndBrowserForTheFile } from './support.js';
 
 const require = createRequire(import.meta.url);
 const shared = siteAndBrowserForTheFile();
@@ -141,12 +142,139 @@ test('axe finds no accessibility violation, light or dark', async () => {
     await game.waitForRead(1);
     await game.play([...OPENING, 'look pocket']);
     await page.locator('#saves-panel summary').click();
-    await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+    // Evaluated rather than added as a script, which the page's policy forbids.
+    await page.evaluate(readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
     const violations = await page.evaluate(async () => {
       const results = await window.axe.run(document);
       return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
     });
     assert.deepEqual(violations, [], scheme);
+    await page.close();
+  }
+});
+
+test('a module or script that fails to load leaves a plain message', async () => {
+  for (const pattern of ['**/*.wasm', '**/thornwallowtrail*.js']) {
+    const page = await shared.browser.context.newPage();
+    await page.route(pattern, (route) => route.abort());
+    await page.goto(`${shared.site.url}?seed=1`);
+    await page.waitForFunction(() => document.documentElement.dataset.failed === 'true');
+    const notice = await page.locator('#notice').textContent();
+    assert.match(notice, /^The game could not be loaded: .+; reload to try again\.$/, pattern);
+    assert.doesNotMatch(notice, /-s[A-Z]|ASSERTIONS|emscripten/i);
+    assert.equal(await page.locator('#command').isDisabled(), true);
+    await page.close();
+  }
+});
+
+test('without JavaScript the page says the game needs it', async () => {
+  const browser = await openBrowser(undefined, { javaScriptEnabled: false });
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(shared.site.url);
+    const message = page.locator('noscript .stopped');
+    assert.equal(await message.isVisible(), true);
+    assert.match(await message.textContent(), /^The game needs JavaScript/);
+  } finally {
+    await browser.close();
+    browser.remove();
+  }
+});
+
+test('the list of commands is text a screen reader reads, and fits a phone', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    await page.setViewportSize({ width: 390, height: 844 });
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    const line = page.getByText('"menu" to show this menu', { exact: true });
+    assert.equal(await line.isVisible(), true);
+    assert.equal(await line.evaluate((element) => element.closest('[aria-hidden="true"]')), null);
+    const box = await line.boundingBox();
+    assert.ok(box.x + box.width <= 390, `the line reaches ${box.x + box.width}px`);
+    const snapshot = await page.locator('#log').ariaSnapshot();
+    assert.match(snapshot, /to show this menu/);
+    assert.match(snapshot, /if you are stuck/);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a new game can be started while playing', async () => {
+  await withGame(1, async (game) => {
+    await game.play([...OPENING, 'look pocket']);
+    game.page.once('dialog', (dialog) => dialog.accept());
+    await game.page.getByRole('button', { name: 'New game' }).click();
+    await game.page.waitForFunction(() => document.documentElement.dataset.reads === '1');
+    assert.doesNotMatch(await game.shown(), /pocket/);
+  });
+});
+
+test('the saved-games panel closes with Escape or a click outside, and its button stands clear', async () => {
+  await withGame(1, async (game) => {
+    const panel = game.page.locator('#saves-panel');
+    await panel.locator('summary').click();
+    assert.equal(await panel.evaluate((p) => p.open), true);
+    const [above, top] = await game.page.evaluate(() => {
+      const button = document.querySelector('.panel .button');
+      let shown = button.previousElementSibling;
+      while (shown.getClientRects().length === 0) shown = shown.previousElementSibling;
+      return [shown.getBoundingClientRect().bottom, button.getBoundingClientRect().top];
+    });
+    assert.ok(top >= above + 2, `the button starts at ${top}, what is above it ends at ${above}`);
+    await game.page.keyboard.press('Escape');
+    assert.equal(await panel.evaluate((p) => p.open), false);
+
+    await panel.locator('summary').click();
+    await game.page.locator('#log').click({ position: { x: 600, y: 500 } });
+    assert.equal(await panel.evaluate((p) => p.open), false);
+  });
+});
+
+test('a slow save says it is saving until it is done', async () => {
+  await withGame(21, async (game) => {
+    await game.play([...OPENING, 'save game']);
+    await holdDatabase(game.page, 1500);
+    const reads = await game.reads();
+    await game.page.locator('#command').fill('slow');
+    await game.page.locator('#command').press('Enter');
+    await game.page.locator('#saving').waitFor({ state: 'visible' });
+    assert.equal(await game.page.locator('#saving').textContent(), 'Saving…');
+    await game.waitForRead(reads + 1);
+    assert.equal(await game.page.locator('#saving').isVisible(), false);
+    // Left for the next test's browser to start with no game.
+    await game.play(['delete game', '1', 'y']);
+  });
+});
+
+test('the page runs only its own files: no inline script, no violation of its policy', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    const violations = [];
+    await page.exposeFunction('reportViolation', (what) => violations.push(what));
+    await page.addInitScript(() =>
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.reportViolation(`${event.violatedDirective} ${event.blockedURI}`),
+      ),
+    );
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'look']);
+    assert.deepEqual(violations, []);
+    // What an injected name or file could try.
+    const ran = await page.evaluate(async () => {
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true;';
+      document.body.append(script);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return window.injected === true;
+    });
+    assert.equal(ran, false);
+    assert.ok(violations.some((v) => v.startsWith('script-src')), violations.join(', '));
+    assert.deepEqual(game.errors, []);
+  } finally {
     await page.close();
   }
 });

@@ -40,7 +40,10 @@ test('the whole story to the parachute shows the same text as the terminal', asy
 test('the transcript downloaded from the page is the one the terminal writes', async () => {
   const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-transcript-'));
   try {
-    const lines = [...OPENING, 'look pocket', 'save game', 'a name', 'status', 'climb'];
+    // A line longer than 1 MiB is cut there, as the terminal cuts it, in
+    // the middle of a character.
+    const long = '\u20ac'.repeat(400_000);
+    const lines = [...OPENING, 'look pocket', 'save game', 'a name', 'status', long, 'climb'];
     const written = join(folder, 'terminal.txt');
     playInTerminal(lines, { seed: 77, saveDir: join(folder, 'saves'), transcript: written });
 
@@ -61,6 +64,7 @@ test('the transcript downloaded from the page is the one the terminal writes', a
     assert.match(page, /^thornwallowtrail transcript: version \d+\.\d+\.\d+, seed 77, started /);
     assert.match(page, started);
     assert.match(page, /\n> a name\n/);
+    assert.ok(page.length < terminal.length + 100 && page.length > 349_000, `${page.length} characters`);
     assert.equal(page.replace(started, '\n'), terminal.replace(started, '\n'));
     await game.page.close();
   } finally {

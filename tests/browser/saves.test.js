@@ -7,13 +7,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
+  bringIn,
   GamePage,
   holdDatabase,
   OPENING,
   openBrowser,
   playInTerminal,
+  savedGameFromTerminal,
   serveSite,
   storedGames,
+  waitForText,
 } from './support.js';
 
 let site;
@@ -150,7 +153,7 @@ test('a save the database refuses is reported as failed and leaves no game', asy
     const game = await GamePage.open(browser.context, `${site.url}?seed=4`);
     await game.play(OPENING);
     await game.page.evaluate(() => {
-      IDBObjectStore.prototype.put = () => {
+      IDBObjectStore.prototype.add = IDBObjectStore.prototype.put = () => {
         throw new Error('the disk is full');
       };
     });
@@ -176,7 +179,7 @@ test('when the saved games cannot be read, a save fails rather than wipe them', 
 
     const page = await browser.context.newPage();
     await page.addInitScript(() => {
-      IDBIndex.prototype.openKeyCursor = () => {
+      IDBObjectStore.prototype.openCursor = () => {
         throw new Error('the database is locked');
       };
     });
@@ -196,5 +199,136 @@ test('when the saved games cannot be read, a save fails rather than wipe them', 
 
     const later = await GamePage.open(browser.context, `${site.url}?seed=2`);
     assert.deepEqual(await storedGames(later.page), ['kept']);
+  });
+});
+
+const SAVE_FAILED = /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: [^\n]+\n$/;
+
+test('with the storage quota used up, a save and an import end with an error and the game goes on', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=4`);
+    await game.play(OPENING);
+    // The browser then ends every write with an abort alone.
+    const cdp = await browser.context.newCDPSession(game.page);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(site.url).origin, quotaSize: 1 });
+    const started = Date.now();
+    await game.play(['save game', 'no room']);
+    assert.match(await game.shown(), SAVE_FAILED);
+    // Ended by the abort itself, well before the time limit.
+    assert.ok(Date.now() - started < 5000);
+
+    await game.page.locator('#saves-panel summary').click();
+    await bringIn(game.page, 'brought.json', savedGameFromTerminal());
+    await game.page.waitForFunction(() =>
+      document.getElementById('saves-message').textContent.startsWith('Not brought in: the browser did not store it: '),
+    );
+    assert.equal(await game.page.locator('#saves-list li').count(), 0);
+
+    await game.play(['load game', '99', 'status']);
+    assert.match(await game.lastScreen(), /Life: /);
+    await game.play(['exit']);
+    assert.match(await game.shown(), /Thanks for playing, come back soon!\n$/);
+    assert.deepEqual(await storedGames(game.page), []);
+  });
+});
+
+test('a database that never answers fails the save in time', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=4`);
+    await game.play([...OPENING, 'save game']);
+    await holdDatabase(game.page, 14_000);
+    const started = Date.now();
+    const reads = await game.reads();
+    await game.page.locator('#command').fill('stuck');
+    await game.page.locator('#command').press('Enter');
+    await game.page.waitForFunction((n) => Number(document.documentElement.dataset.reads) > n, reads, {
+      timeout: 20_000,
+    });
+    assert.ok(Date.now() - started < 13_000);
+    assert.match(await game.shown(), /Error is: the browser did not store it: the browser took too long to answer\n$/);
+  });
+});
+
+test('a damaged record is reported and left alone, and saves go on', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=7`);
+    await game.play([...OPENING, 'save game', 'good']);
+    // Another program wrote a record whose date is none.
+    await game.page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          const request = indexedDB.open('/saved_games');
+          request.onsuccess = () => {
+            const db = request.result;
+            const transaction = db.transaction('FILE_DATA', 'readwrite');
+            transaction
+              .objectStore('FILE_DATA')
+              .put({ timestamp: 'yesterday', mode: 0o100644, contents: new Uint8Array([123, 125]) }, '/saved_games/odd');
+            transaction.oncomplete = () => {
+              db.close();
+              resolve();
+            };
+            transaction.onerror = () => reject(transaction.error);
+          };
+        }),
+    );
+    await game.page.reload();
+    await game.waitForRead(1);
+    assert.match(await game.page.locator('#notice').textContent(), /damaged and were left as they are: odd$/);
+    await game.play([...OPENING, 'save game', 'better']);
+    assert.match(await game.shown(), /Your game was saved succesfully\n$/);
+    await game.play(['load game']);
+    assert.match(await game.shown(), /------------\n1: good\n2: better\n99: Never mind\n/);
+    await game.play(['99', 'delete game', '1', 'y']);
+    assert.deepEqual(await storedGames(game.page), ['better', 'odd']);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+test('without IndexedDB the game plays without saved games and says so', async () => {
+  await withBrowser(async (browser) => {
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+    const game = new GamePage(page);
+    await page.goto(`${site.url}?seed=2`);
+    await game.waitForRead(1);
+    assert.equal(
+      await page.locator('#notice').textContent(),
+      'This browser keeps no saved games for this page: the game plays without them.',
+    );
+    await game.play([...OPENING, 'save game', 'nowhere']);
+    assert.match(await game.shown(), /Error is: the browser did not store it: this browser keeps no saved games for this page\n$/);
+    await page.locator('#saves-panel summary').click();
+    assert.match(await page.locator('#saves-empty').textContent(), /does not keep them/);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+test('names the terminal refuses as too long are refused here too', async () => {
+  const long = 'n'.repeat(256);
+  const lines = [...OPENING, 'save game', long, 'save game', 'm'.repeat(255), 'load game', '99'];
+  const saveDir = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saves-'));
+  let expected;
+  try {
+    expected = playInTerminal(lines, { seed: 9, saveDir });
+  } finally {
+    rmSync(saveDir, { recursive: true, force: true });
+  }
+  assert.match(expected, /Error is: File name too long\n/);
+
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=9`);
+    await game.play(lines);
+    assert.equal(await game.shown(), expected);
+    await game.page.locator('#saves-panel summary').click();
+    await bringIn(game.page, `${long}.json`, savedGameFromTerminal());
+    await waitForText(game.page, '#saves-message', 'Not brought in: the name is longer than 255 bytes');
+    // A name that fits is offered as a file a terminal's folder takes.
+    const [download] = await Promise.all([
+      game.page.waitForEvent('download'),
+      game.page.locator('#saves-list button').first().click(),
+    ]);
+    assert.equal(download.suggestedFilename(), 'm'.repeat(255));
+    assert.deepEqual(await storedGames(game.page), ['m'.repeat(255)]);
   });
 });

@@ -23,6 +23,8 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The site as a static host serves it.
@@ -50,7 +52,12 @@ export async function serveSite() {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    close: () =>
+      new Promise((done) => {
+        server.close(done);
+        // A browser's kept-alive connections would hold the server open.
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -66,14 +73,22 @@ export const CHROMIUM_ARGS = [
 ];
 
 // A browser with a profile of its own, which a test may close and open again
-// to see what survives.
-export async function openBrowser(profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-'))) {
+// to see what survives; `args` adds to Chromium's command line, the rest to
+// the browser's options.
+export async function openBrowser(
+  profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-')),
+  { args = [], ...options } = {},
+) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: CHROMIUM_ARGS,
+    args: [...CHROMIUM_ARGS, ...args],
     acceptDownloads: true,
     viewport: { width: 1280, height: 800 },
+    // The page's requests reach the server (and page.route) as they are; the
+    // offline test lets the service worker in.
+    serviceWorkers: 'block',
+    ...options,
   });
   return {
     context,
@@ -213,6 +228,31 @@ export function storedGames(page) {
           };
         };
       }),
+  );
+}
+
+// A saved game as the terminal writes it, for a page to bring in.
+export function savedGameFromTerminal() {
+  const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saved-'));
+  try {
+    playInTerminal([...OPENING, 'look pocket', 'save game', 'kept'], { seed: 1, saveDir: folder });
+    return readFileSync(join(folder, 'kept'));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Brings a file of that name and those bytes into the page, as the player's
+// file picker would.
+export async function bringIn(page, name, buffer) {
+  await page.locator('#import-file').setInputFiles({ name, mimeType: 'application/json', buffer });
+}
+
+// Waits until the element shows exactly that text.
+export async function waitForText(page, selector, text) {
+  await page.waitForFunction(
+    ([sel, expected]) => document.querySelector(sel)?.textContent === expected,
+    [selector, text],
   );
 }
 

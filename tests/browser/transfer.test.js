@@ -4,7 +4,17 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { GamePage, OPENING, openBrowser, playInTerminal, serveSite, storedGames } from './support.js';
+import {
+  bringIn,
+  GamePage,
+  OPENING,
+  openBrowser,
+  playInTerminal,
+  savedGameFromTerminal,
+  serveSite,
+  storedGames,
+  waitForText,
+} from './support.js';
 
 let site;
 let browser;
@@ -31,13 +41,11 @@ afterEach(async () => {
 
 const SCORED = [...OPENING, 'look pocket', 'climb', 'look plane'];
 
-test('a second tab waits while the first plays, then finds its saved game', async () => {
+test('a second tab waits while the first plays, then plays when asked and finds its saved game', async () => {
   const first = await GamePage.open(browser.context, `${site.url}?seed=8`);
   const second = new GamePage(await browser.context.newPage());
   await second.page.goto(`${site.url}?seed=9`);
-  await second.page.waitForFunction(() =>
-    document.getElementById('notice').textContent.includes('open in another tab'),
-  );
+  await second.page.getByText('The game is open in another tab of this browser.').waitFor();
   assert.equal(await second.reads(), 0);
   assert.equal(await second.page.locator('#command').isDisabled(), true);
 
@@ -45,6 +53,7 @@ test('a second tab waits while the first plays, then finds its saved game', asyn
   assert.match(await first.shown(), /Your game was saved succesfully\n$/);
   await first.page.close();
 
+  await second.page.getByRole('button', { name: 'Play here' }).click();
   await second.waitForRead(1);
   await second.play([...OPENING, 'load game']);
   assert.match(await second.shown(), /------------\n1: from the first tab\n99: Never mind\n/);
@@ -113,3 +122,77 @@ async function assertText(locator, text) {
     [await locator.elementHandle(), text],
   );
 }
+
+test('a file is brought in only if its size allows, and a read error is reported', async () => {
+  const game = await GamePage.open(browser.context, `${site.url}?seed=14`);
+  await game.play(OPENING);
+  // Counts the reads of files, and makes them fail on request.
+  await game.page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    window.fileReads = 0;
+    Blob.prototype.arrayBuffer = function arrayBuffer() {
+      window.fileReads += 1;
+      if (window.failReads) return Promise.reject(new DOMException('the disk went away', 'NotReadableError'));
+      return read.call(this);
+    };
+  });
+  await game.page.locator('#saves-panel summary').click();
+  await bringIn(game.page, 'huge.json', Buffer.alloc(1024 * 1024 + 1, 32));
+  await waitForText(game.page, '#saves-message', 'Not brought in: the file is larger than 1 MiB');
+  assert.equal(await game.page.evaluate(() => window.fileReads), 0);
+
+  await game.page.evaluate(() => {
+    window.failReads = true;
+  });
+  await bringIn(game.page, 'kept.json', savedGameFromTerminal());
+  await waitForText(game.page, '#saves-message', 'Not brought in: the file could not be read: the disk went away');
+  assert.deepEqual(await storedGames(game.page), []);
+  assert.deepEqual(game.errors, []);
+});
+
+test('names from files are shown with control characters as ? and cannot reorder text', async () => {
+  const game = await GamePage.open(browser.context, `${site.url}?seed=14`);
+  await game.play(OPENING);
+  await game.page.locator('#saves-panel summary').click();
+  const record = savedGameFromTerminal();
+  await bringIn(game.page, 'a\u0001b.json', record);
+  await waitForText(game.page, '#saves-message', '"a?b" is among your saved games: type load game to play it.');
+  await bringIn(game.page, '\u202egnp.json', record);
+  await waitForText(game.page, '#saves-message', '"?gnp" is among your saved games: type load game to play it.');
+  const listed = await game.page.locator('#saves-list bdi').allTextContents();
+  assert.deepEqual(listed, ['a?b', '?gnp']);
+  assert.deepEqual(await storedGames(game.page), ['a\u0001b', '\u202egnp']);
+
+  // The game lists it as it prints it; on the screen, g still comes before p.
+  await game.play(['load game']);
+  assert.match(await game.shown(), /\n1: a\?b\n2: \u202egnp\n99: Never mind\n/);
+  const order = await game.page.evaluate(() => {
+    const line = [...document.querySelectorAll('#log .prose')].findLast((l) => l.textContent.endsWith('gnp'));
+    const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+    const left = {};
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const letter of ['g', 'p']) {
+        const at = node.data.lastIndexOf(letter);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + 1);
+        left[letter] = range.getBoundingClientRect().left;
+      }
+    }
+    return left;
+  });
+  assert.ok(order.g < order.p, `g at ${order.g}, p at ${order.p}`);
+});
+
+test('after the game has ended, a game brought in says how to play it', async () => {
+  const game = await GamePage.open(browser.context, `${site.url}?seed=14`);
+  await game.play([...OPENING, 'exit', '']);
+  await game.page.locator('#saves-panel summary').click();
+  await bringIn(game.page, 'late.json', savedGameFromTerminal());
+  await waitForText(
+    game.page,
+    '#saves-message',
+    '"late" is among your saved games: start a new game and type load game to play it.',
+  );
+});

@@ -11,6 +11,9 @@
   const RESERVED_NAME = /^\.saved-game-\d+-\d+\.tmp$/;
   const SETTINGS = { theme: 'thornwallowtrail.theme', fontSize: 'thornwallowtrail.font-size' };
 
+  // The module's file, whose name carries a hash as this script's does.
+  const MODULE_FILE = document.currentScript?.dataset.module ?? 'thornwallowtrail.wasm';
+
   const $ = (id) => document.getElementById(id);
   const log = $('log');
   const input = $('command');
@@ -114,6 +117,22 @@
     if (atEnd) scrollToEnd();
   }).observe(log);
 
+  // A name from a file or a typed line may hold characters that reorder
+  // text: each is isolated, so it reorders nothing around it, and the line
+  // keeps its text as the game printed it.
+  const BIDI = /([\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069])/;
+  function setLineText(line, text) {
+    if (!BIDI.test(text)) {
+      line.textContent = text;
+      return;
+    }
+    line.replaceChildren(
+      ...text.split(BIDI).map((part, i) =>
+        i % 2 === 0 ? part : Object.assign(document.createElement('span'), { className: 'bidi', textContent: part }),
+      ),
+    );
+  }
+
   // Draws what is pending in one go: one layout per answer of the game.
   function draw() {
     if (pending.length === 0) return;
@@ -131,7 +150,7 @@
         fragment = document.createDocumentFragment();
         newScreen();
         picture = null;
-      } else if (item.drawn) {
+      } else if (item.kind === 'drawn') {
         if (!picture) {
           picture = document.createElement('pre');
           picture.className = 'picture';
@@ -148,8 +167,8 @@
         endPicture();
         picture = null;
         const line = document.createElement('div');
-        line.className = item.typed ? 'prose typed' : 'prose';
-        line.textContent = item.typed ? `> ${item.text}` : item.text;
+        line.className = item.typed ? 'prose typed' : item.kind === 'laid out' ? 'prose laid-out' : 'prose';
+        setLineText(line, item.typed ? `> ${item.text}` : item.text);
         fragment.append(line);
         lineCount += 1;
       }
@@ -195,6 +214,14 @@
     });
   }
 
+  // The line as the game gets it: a terminal cuts a line after 1 MiB.
+  const MAX_LINE = 1024 * 1024;
+  function cutLine(line) {
+    if (line.length * 3 <= MAX_LINE) return line;
+    const bytes = new TextEncoder().encode(line);
+    return bytes.length <= MAX_LINE ? line : new TextDecoder().decode(bytes.subarray(0, MAX_LINE));
+  }
+
   // Keeps commands, never answers, for the arrow keys.
   function answer(reading, line) {
     if (reading === 'command' && line.trim() !== '' && history[history.length - 1] !== line) {
@@ -202,7 +229,7 @@
     }
     historyIndex = history.length;
     draft = '';
-    pending.push({ text: line, drawn: false, typed: true });
+    pending.push({ text: cutLine(line), kind: 'prose', typed: true });
     return line;
   }
 
@@ -242,13 +269,16 @@
   // ---- the end of the game ----
 
   function showEnded() {
-    const ended = $('ended');
-    if (!ended.hidden) return;
-    ended.hidden = false;
+    const box = $('ended');
+    if (!box.hidden) return;
+    box.hidden = false;
     notice.textContent = 'The game has ended.';
   }
 
+  let ended = false;
+
   function gameEnded() {
+    ended = true;
     draw();
     waiting = null;
     input.disabled = true;
@@ -259,6 +289,9 @@
   }
 
   $('play-again').addEventListener('click', () => location.reload());
+  $('new-game').addEventListener('click', () => {
+    if (ended || window.confirm('Start a new game? What this game has not saved is lost.')) location.reload();
+  });
 
   // ---- the transcript ----
 
@@ -280,79 +313,287 @@
     download(`thornwallowtrail-seed-${seed}.txt`, transcript, 'text/plain');
   });
 
+  // ---- names from outside ----
+
+  // Control characters as the game shows them (C0, DEL and C1 as one '?'),
+  // and the characters that reorder text (embeddings, overrides, isolates,
+  // marks) as '?' too, so that no name can disguise itself or its
+  // neighbours.
+  const UNSAFE = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
+  const shownName = (name) => name.replace(UNSAFE, '?');
+
   // ---- saved games ----
+
+  // The games are records of the browser's database under their path, in the
+  // database and the form that earlier versions of the page kept them in.
+  const DB_NAME = '/saved_games';
+  const DB_VERSION = 21;
+  const STORE = 'FILE_DATA';
+  const MAX_SAVED_GAME = 1024 * 1024;
+  // A database that has answered nothing by then is treated as failed, so
+  // that a save always ends.
+  const DB_TIME_LIMIT_MS = 10_000;
+  // A save slower than this says so.
+  const SAVING_SHOWN_AFTER_MS = 300;
 
   let game = null; // the module, once it runs
   let saveDirectory = null;
+  let database = null;
   let syncing = Promise.resolve();
+  // The games this tab knows to be in the database: it adds what its folder
+  // has beyond them and removes what its folder lost, and so never touches a
+  // game another tab stored.
+  const known = new Set();
+  // Records of the database this page cannot read; left as they are.
+  const damaged = new Set();
+  // A write after a failed load could take a damaged database for an empty
+  // one: nothing is written then.
+  let loaded = false;
+  let loadFailure = 'the saved games of this browser could not be read';
 
   function describe(error) {
     if (!error) return 'unknown error';
     return error.message || error.name || String(error);
   }
 
-  // One database sync at a time; resolves to null, or what went wrong.
-  function syncfs(populate) {
-    const run = () =>
-      new Promise((resolve) => {
+  // Ends with null once the transaction is done, or what went wrong: an
+  // error, an abort (a full quota ends a transaction with an abort alone),
+  // or no answer in time.
+  function finished(transaction) {
+    return new Promise((resolve) => {
+      let requestError = null;
+      const timer = setTimeout(() => {
         try {
-          game.FS.syncfs(populate, (error) => resolve(error ? describe(error) : null));
-        } catch (error) {
-          resolve(describe(error));
+          transaction.abort();
+        } catch {
+          // Already ending.
         }
+        resolve('the browser took too long to answer');
+      }, DB_TIME_LIMIT_MS);
+      const end = (failure) => {
+        clearTimeout(timer);
+        resolve(failure);
+      };
+      transaction.addEventListener('error', (event) => {
+        requestError ??= event.target.error;
       });
-    syncing = syncing.then(run, run);
-    return syncing;
+      transaction.addEventListener('complete', () => end(null));
+      transaction.addEventListener('abort', () =>
+        end(describe(transaction.error ?? requestError ?? new Error('the browser cancelled it'))),
+      );
+    });
   }
 
-  // A sync writes the whole folder over the database, so after a failed load
-  // it would wipe the games the database holds: nothing is written then.
-  let loaded = false;
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('the browser took too long to answer')), DB_TIME_LIMIT_MS);
+      const request = indexedDB.open(DB_NAME, DB_VERSION);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const store = db.objectStoreNames.contains(STORE)
+          ? request.transaction.objectStore(STORE)
+          : db.createObjectStore(STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = () => {
+        clearTimeout(timer);
+        resolve(request.result);
+      };
+      request.onerror = () => {
+        clearTimeout(timer);
+        reject(request.error);
+      };
+      request.onblocked = () => {
+        clearTimeout(timer);
+        reject(new Error('another tab holds an older version of the saved games open'));
+      };
+    });
+  }
 
+  // A saved game, or why the record is none: anything may have written it.
+  function checkedRecord(key, value) {
+    const prefix = `${saveDirectory}/`;
+    if (typeof key !== 'string' || !key.startsWith(prefix)) return null;
+    const name = key.slice(prefix.length);
+    if (name === '' || name.includes('/') || RESERVED_NAME.test(name)) return { name, damage: 'not a saved game' };
+    if (!value || typeof value !== 'object') return { name, damage: 'no record' };
+    const { timestamp, mode, contents } = value;
+    if (!(timestamp instanceof Date) || !Number.isFinite(timestamp.getTime())) return { name, damage: 'no date' };
+    if (typeof mode !== 'number' || (mode & 0o170000) !== 0o100000) return { name, damage: 'not a file' };
+    if (!(contents instanceof Uint8Array)) return { name, damage: 'no contents' };
+    if (contents.length > MAX_SAVED_GAME) return { name, damage: 'larger than 1 MiB' };
+    return { name, timestamp, contents };
+  }
+
+  // Every record under the folder, read in one transaction.
+  async function readRecords(db) {
+    const transaction = db.transaction(STORE, 'readonly');
+    const records = [];
+    const done = finished(transaction);
+    try {
+      const cursor = transaction.objectStore(STORE).openCursor();
+      cursor.onsuccess = () => {
+        if (!cursor.result) return;
+        records.push([cursor.result.key, cursor.result.value]);
+        cursor.result.continue();
+      };
+    } catch (error) {
+      transaction.abort();
+      await done;
+      throw error;
+    }
+    const failure = await done;
+    if (failure) throw new Error(failure);
+    return records;
+  }
+
+  // Called once the folder is made, before the game first reads it.
+  async function loadSavedGames(directory) {
+    saveDirectory = directory;
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      loadFailure = 'this browser keeps no saved games for this page';
+      notice.textContent = 'This browser keeps no saved games for this page: the game plays without them.';
+      listSavedGames();
+      return;
+    }
+    try {
+      database = await openDatabase();
+      const records = await readRecords(database);
+      const broken = [];
+      for (const [key, value] of records) {
+        const record = checkedRecord(key, value);
+        if (!record) continue;
+        if (record.damage) {
+          damaged.add(record.name);
+          broken.push(shownName(record.name));
+          continue;
+        }
+        const path = `${directory}/${record.name}`;
+        game.FS.writeFile(path, record.contents);
+        const time = record.timestamp.getTime();
+        game.FS.utime(path, time, time);
+        known.add(record.name);
+      }
+      loaded = true;
+      if (broken.length > 0) {
+        notice.textContent = `Some saved games of this browser are damaged and were left as they are: ${broken.join(', ')}`;
+      }
+    } catch (error) {
+      notice.textContent = `The saved games of this browser could not be read: ${describe(error)}`;
+    }
+    listSavedGames();
+  }
+
+  // Stores what the folder gained and removes what it lost since the last
+  // write, in one transaction; null once the database has it, or what went
+  // wrong.
+  async function writeChanges() {
+    const names = new Set(savedGameNames());
+    const added = [...names].filter((name) => !known.has(name));
+    const removed = [...known].filter((name) => !names.has(name));
+    if (added.length === 0 && removed.length === 0) return null;
+    const clash = added.find((name) => damaged.has(name));
+    if (clash !== undefined) return 'a damaged record of that name is in the database';
+    let transaction;
+    try {
+      transaction = database.transaction(STORE, 'readwrite');
+    } catch (error) {
+      return describe(error);
+    }
+    const done = finished(transaction);
+    try {
+      const store = transaction.objectStore(STORE);
+      for (const name of added) {
+        const path = `${saveDirectory}/${name}`;
+        const { mode, mtime } = game.FS.stat(path);
+        // add(), never put(): a game of that name that another tab stored
+        // fails this save instead of being replaced.
+        store.add({ timestamp: new Date(mtime), mode, contents: game.FS.readFile(path) }, path);
+      }
+      for (const name of removed) store.delete(`${saveDirectory}/${name}`);
+    } catch (error) {
+      try {
+        transaction.abort();
+      } catch {
+        // Already ending.
+      }
+      await done;
+      return describe(error);
+    }
+    const failure = await done;
+    if (failure === null) {
+      added.forEach((name) => known.add(name));
+      removed.forEach((name) => known.delete(name));
+    }
+    return failure;
+  }
+
+  // One write at a time; "Saving…" if it is slow.
   async function persist() {
-    if (!loaded) return 'the saved games of this browser could not be read';
-    const failure = await syncfs(false);
+    if (!loaded) return loadFailure;
+    if (role !== 'playing') return 'the game is being played in another tab';
+    const shown = setTimeout(() => {
+      $('saving').hidden = false;
+    }, SAVING_SHOWN_AFTER_MS);
+    const run = async () => {
+      try {
+        return await writeChanges();
+      } catch (error) {
+        return describe(error);
+      }
+    };
+    syncing = syncing.then(run, run);
+    const failure = await syncing;
+    clearTimeout(shown);
+    $('saving').hidden = true;
     listSavedGames();
     return failure;
   }
 
-  // Called once the database is mounted at the directory.
-  async function loadSavedGames(directory) {
-    saveDirectory = directory;
-    const failure = await syncfs(true);
-    loaded = failure === null;
-    if (failure) notice.textContent = `The saved games of this browser could not be read: ${failure}`;
-    listSavedGames();
-  }
-
   function savedGameNames() {
-    if (!game || !saveDirectory) return [];
+    if (!game || !saveDirectory || !loaded) return [];
     return game.FS.readdir(saveDirectory).filter((name) => {
       if (name === '.' || name === '..' || RESERVED_NAME.test(name)) return false;
       return game.FS.isFile(game.FS.stat(`${saveDirectory}/${name}`).mode);
     });
   }
 
+  // A name a terminal's folder takes: ".json" is added only where it fits.
+  function downloadName(name) {
+    if (/\.json$/i.test(name)) return name;
+    return new TextEncoder().encode(name).length + 5 <= 255 ? `${name}.json` : name;
+  }
+
   function listSavedGames() {
     const list = $('saves-list');
     list.replaceChildren();
-    const names = savedGameNames();
+    const names = role === 'playing' ? savedGameNames() : [];
     for (const name of names) {
       const item = document.createElement('li');
-      const label = document.createElement('span');
-      label.textContent = name;
+      const label = document.createElement('bdi');
+      label.textContent = shownName(name);
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = 'Download';
-      button.setAttribute('aria-label', `Download ${name}`);
+      button.setAttribute('aria-label', `Download ${shownName(name)}`);
       button.addEventListener('click', () => {
         const bytes = game.FS.readFile(`${saveDirectory}/${name}`);
-        download(/\.json$/i.test(name) ? name : `${name}.json`, [bytes], 'application/json');
+        const file = downloadName(name);
+        // Under a JSON type the browser would add the ".json" that did not fit.
+        download(file, [bytes], file.endsWith('.json') ? 'application/json' : 'application/octet-stream');
       });
       item.append(label, button);
       list.append(item);
     }
-    $('saves-empty').hidden = names.length > 0;
+    const empty = $('saves-empty');
+    empty.hidden = names.length > 0;
+    if (role === 'waiting' || role === 'lost') {
+      empty.textContent = 'The saved games are in use in the other tab.';
+    } else if (role === 'playing' && !loaded) {
+      empty.textContent = 'No saved games here: this browser does not keep them for this page.';
+    } else {
+      empty.replaceChildren('No saved games yet: type ', Object.assign(document.createElement('kbd'), { textContent: 'save game' }), ' to keep one.');
+    }
   }
 
   // Copies the bytes into the module's memory with a NUL after them.
@@ -366,14 +607,33 @@
   async function importSavedGame(file) {
     const message = $('saves-message');
     const name = file.name.replace(/\.json$/i, '');
-    const bytes = new Uint8Array(await file.arrayBuffer());
+    const shown = shownName(name);
+    if (role !== 'playing' || !game || !saveDirectory) {
+      message.textContent =
+        role === 'waiting' || role === 'lost'
+          ? 'Not brought in: the saved games are in use in the other tab; press Play here first.'
+          : 'Not brought in: the game is still starting; try again in a moment.';
+      return;
+    }
+    // The size first: a file of gigabytes is never read.
+    if (file.size > MAX_SAVED_GAME) {
+      message.textContent = 'Not brought in: the file is larger than 1 MiB';
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.slice(0, MAX_SAVED_GAME + 1).arrayBuffer());
+    } catch (error) {
+      message.textContent = `Not brought in: the file could not be read: ${describe(error)}`;
+      return;
+    }
     const encoder = new TextEncoder();
     const args = [encoder.encode(saveDirectory), encoder.encode(name), bytes].map(toModule);
     // Called directly: ccall would wait for the game's pending read to end.
     const refusal = game._import_saved_game(...args, bytes.length);
     args.forEach((pointer) => game._free(pointer));
     if (refusal) {
-      message.textContent = `Not brought in: ${game.UTF8ToString(refusal)}`;
+      message.textContent = `Not brought in: ${shownName(game.UTF8ToString(refusal))}`;
       game._free(refusal);
       return;
     }
@@ -384,16 +644,29 @@
       message.textContent = `Not brought in: the browser did not store it: ${failure}`;
       return;
     }
-    message.textContent = `"${name}" is among your saved games: type load game to play it.`;
+    message.textContent = ended
+      ? `"${shown}" is among your saved games: start a new game and type load game to play it.`
+      : `"${shown}" is among your saved games: type load game to play it.`;
   }
 
   $('import-file').addEventListener('change', async (event) => {
     const [file] = event.target.files;
     event.target.value = '';
-    if (file && game && saveDirectory) await importSavedGame(file);
+    if (file) await importSavedGame(file);
   });
 
-  $('saves-panel').addEventListener('toggle', () => listSavedGames());
+  const panel = $('saves-panel');
+  panel.addEventListener('toggle', () => listSavedGames());
+  // Escape, or a click anywhere else, closes the panel, which covers the log.
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || !panel.open) return;
+    panel.open = false;
+    panel.querySelector('summary').focus();
+  });
+  document.addEventListener('click', (event) => {
+    // The page's own clicks (a download) are no player's.
+    if (event.isTrusted && panel.open && !panel.contains(event.target)) panel.open = false;
+  });
 
   // ---- starting ----
 
@@ -407,15 +680,32 @@
     return ((BigInt(words[0]) << 32n) | BigInt(words[1])).toString();
   }
 
+  // The module failed to load, or stopped: a plain message, never a blank
+  // page or a message about how it was built.
+  function failedToStart(error) {
+    if (role === 'failed') return;
+    role = 'failed';
+    input.disabled = true;
+    $('elsewhere').hidden = true;
+    notice.textContent = `The game could not be loaded: ${describe(error)}; reload to try again.`;
+    document.documentElement.dataset.failed = 'true';
+  }
+
   async function play() {
     seed = chooseSeed();
     newScreen();
+    if (typeof createThornwallowtrail !== 'function') {
+      failedToStart(new Error('its script did not arrive'));
+      return;
+    }
     // The factory makes this object the module, so the page's hooks reach it
     // from the game's first read on.
     game = {
       arguments: [seed],
+      locateFile: (path) => (path.endsWith('.wasm') ? MODULE_FILE : path),
+      onAbort: (what) => failedToStart(what instanceof Error ? what : new Error(String(what ?? 'it stopped'))),
       page: {
-        print: (text, drawn) => pending.push({ text, drawn }),
+        print: (text, kind) => pending.push({ text, kind }),
         clear: () => pending.push(null),
         readLine,
         transcript: (text) => transcript.push(text),
@@ -427,31 +717,111 @@
         gameEnded,
       },
     };
-    await createThornwallowtrail(game);
+    try {
+      await createThornwallowtrail(game);
+    } catch (error) {
+      failedToStart(error);
+    }
   }
 
-  // Saved games are mirrored between the tab's memory and the database in
-  // whole sweeps, so two tabs writing at once could undo each other's saves.
-  // One tab plays at a time: another waits, and starts when that one closes.
-  function start() {
-    const begin = () => {
-      if (notice.textContent.startsWith('The game is open')) notice.textContent = '';
-      play();
-      // Held until the tab closes.
-      return new Promise(() => {});
-    };
-    if (!navigator.locks) {
+  // ---- one tab plays ----
+
+  // Saved games are written from the tab's memory, so two tabs playing at
+  // once could lose each other's work. One tab plays; another waits and
+  // offers to play there instead, taking the game over from the first, which
+  // then says so. A Web Lock marks the tab that plays; where the browser has
+  // none (plain http from any host but localhost), the tabs agree over a
+  // BroadcastChannel.
+  const TAKE_OVER = 'thornwallowtrail.take-over';
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK_NAME) : null;
+  let role = 'starting'; // then 'waiting', 'playing', 'lost' or 'failed'
+  let answered = false; // another tab said it plays
+
+  function setRole(next) {
+    role = next;
+    document.documentElement.dataset.role = next;
+    listSavedGames();
+  }
+
+  function begin() {
+    if (role === 'playing' || role === 'failed') return;
+    $('elsewhere').hidden = true;
+    setRole('playing');
+    play();
+  }
+
+  function wait() {
+    setRole('waiting');
+    notice.textContent = '';
+    $('elsewhere-text').textContent = 'The game is open in another tab of this browser.';
+    $('elsewhere').hidden = false;
+  }
+
+  // Another tab took the game: this one stops reading and writing.
+  function lose() {
+    if (role !== 'playing') return;
+    setRole('lost');
+    waiting = null;
+    input.disabled = true;
+    input.placeholder = '';
+    $('elsewhere-text').textContent = 'The game is now played in another tab of this browser.';
+    $('elsewhere').hidden = false;
+  }
+
+  function claim(takeOver) {
+    const held = new Promise(() => {}); // until the tab closes or loses it
+    if (navigator.locks) {
+      navigator.locks
+        .request(LOCK_NAME, takeOver ? { steal: true } : { ifAvailable: true }, (lock) => {
+          if (!lock) {
+            wait();
+            return undefined;
+          }
+          begin();
+          return held;
+        })
+        .catch(() => lose());
+      return;
+    }
+    if (!channel || takeOver) {
+      channel?.postMessage('take');
       begin();
       return;
     }
-    navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
-      if (lock) return begin();
-      notice.textContent =
-        'The game is open in another tab of this browser; it starts here once that tab is closed.';
-      navigator.locks.request(LOCK_NAME, begin);
-      return undefined;
-    });
+    channel.postMessage('who');
+    setTimeout(() => (answered ? wait() : begin()), 300);
   }
 
-  start();
+  channel?.addEventListener('message', ({ data }) => {
+    if (data === 'who' && role === 'playing') channel.postMessage('playing');
+    else if (data === 'playing') answered = true;
+    else if (data === 'take' && !navigator.locks) lose();
+  });
+
+  $('play-here').addEventListener('click', () => {
+    if (role === 'waiting') {
+      claim(true);
+    } else if (role === 'lost') {
+      // This tab's game is stopped in the middle of a read: a fresh page
+      // takes the game over.
+      try {
+        sessionStorage.setItem(TAKE_OVER, '1');
+      } catch {
+        // Without it the fresh page waits, and offers this button again.
+      }
+      location.reload();
+    }
+  });
+
+  let takeOver = false;
+  try {
+    takeOver = sessionStorage.getItem(TAKE_OVER) === '1';
+    sessionStorage.removeItem(TAKE_OVER);
+  } catch {
+    // No session storage: no take-over after a reload.
+  }
+  claim(takeOver);
+
+  // The site's files kept for the next visit, which then starts offline.
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 })();
