@@ -82,18 +82,6 @@ int shown_columns(wchar_t character) {
     return character > 0xffff ? 8 : 7;  // \U+XXXX
 }
 
-const char* prompt_for(Reading reading) {
-    switch (reading) {
-        case Reading::command:
-            return "> ";
-        case Reading::answer:
-            return "";
-        case Reading::leaving:
-            return "(Press Enter to leave) ";
-    }
-    return "";
-}
-
 void write_out(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -187,7 +175,7 @@ char* LineEditor::prompt(::editline* editor) {
     void* self = nullptr;
     el_get(editor, EL_CLIENTDATA, &self);
     // libedit takes a char* but only reads it.
-    return const_cast<char*>(prompt_for(static_cast<LineEditor*>(self)->reading_));
+    return const_cast<char*>(prompt_for(static_cast<LineEditor*>(self)->reading_).data());
 }
 
 int LineEditor::read_character(::editline* editor, wchar_t* character) {
@@ -294,7 +282,7 @@ void LineEditor::redraw() {
     winsize size{};
     const bool sized = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
     const LineInfoW* line = el_wline(editor_);
-    std::size_t columns = std::string_view(prompt_for(reading_)).size();
+    std::size_t columns = prompt_for(reading_).size();
     for (const wchar_t* c = line->buffer; c != line->cursor; ++c)
         columns += static_cast<std::size_t>(shown_columns(*c));
     std::string move = "\r";

@@ -15,6 +15,22 @@ enum class Reading {
     leaving,  // the Enter that ends the program, after its last text
 };
 
+// What a console that prompts shows before a line read for `reading`, the
+// same on every front end: a command is asked for, an answer is not, and the
+// last Enter says that it ends the game. Each is a whole string literal, so
+// its data() ends with a NUL where a C interface wants one.
+constexpr std::string_view prompt_for(Reading reading) {
+    switch (reading) {
+        case Reading::command:
+            return "> ";
+        case Reading::answer:
+            return "";
+        case Reading::leaving:
+            return "(Press Enter to leave) ";
+    }
+    return "";
+}
+
 // The longest line a player can type: every console cuts a longer one there,
 // so no input can use up memory, and a transcript may hold no longer one.
 inline constexpr std::size_t kMaxTypedLine = 1024 * 1024;

@@ -26,18 +26,6 @@ std::string last_error_reason() {
     return error_text(GetLastError());
 }
 
-std::string_view prompt_for(Reading reading) {
-    switch (reading) {
-        case Reading::command:
-            return "> ";
-        case Reading::answer:
-            return "";
-        case Reading::leaving:
-            return "(Press Enter to leave) ";
-    }
-    return "";
-}
-
 // The console's settings as the game found them. Windows calls a console
 // control handler on a thread of its own and hands it nothing but the
 // event, so what it puts back is kept where it can find it: the process's
