@@ -8,7 +8,9 @@
 file(MAKE_DIRECTORY ${SITE_DIR})
 # What an earlier build left under other hashes goes.
 file(GLOB stale ${SITE_DIR}/*)
-file(REMOVE ${stale})
+if(stale)
+  file(REMOVE ${stale})
+endif()
 
 set(sources
   ${MODULE_DIR}/thornwallowtrail.js
