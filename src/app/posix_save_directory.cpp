@@ -233,7 +233,8 @@ std::string read_regular_file(const fs::path& path, std::size_t limit,
         fail("not a regular file");
     if (static_cast<std::uintmax_t>(info.st_size) > limit)
         fail(too_large);
-    return posix::read_at_most(file.get(), limit, too_large);
+    return posix::read_at_most(file.get(), limit, too_large,
+                               static_cast<std::size_t>(info.st_size));
 }
 
 void remove_file(const fs::path& path) {

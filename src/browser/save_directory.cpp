@@ -165,7 +165,8 @@ std::string read_regular_file(const fs::path& path, std::size_t limit,
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         fail_with_errno();
-    return posix::read_at_most(file.get(), limit, too_large);
+    return posix::read_at_most(file.get(), limit, too_large,
+                               static_cast<std::size_t>(info.st_size));
 }
 
 void remove_file(const fs::path& path) {

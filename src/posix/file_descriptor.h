@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -62,8 +63,12 @@ inline void write_all(int fd, std::string_view text) {
 
 // Everything up to the end, but never more than `limit` bytes (a file may
 // grow while it is read): past that it fails with `too_large`.
-inline std::string read_at_most(int fd, std::size_t limit, const std::string& too_large) {
+inline std::string read_at_most(int fd, std::size_t limit, const std::string& too_large,
+                                std::size_t expected = 0) {
     std::string text;
+    // Room for what the file held when it was opened, so that a large one
+    // costs its size once rather than a string grown by doubling.
+    text.reserve(std::min(expected, limit));
     char chunk[64 * 1024];
     while (text.size() <= limit) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);

@@ -371,6 +371,8 @@ std::string read_regular_file(const fs::path& path, std::size_t limit,
         fail(too_large);
     // Read to the end, but never past the limit: the file may grow meanwhile.
     std::string text;
+    // Room for what the file holds, so that a large one costs its size once.
+    text.reserve(static_cast<std::size_t>(size.QuadPart));
     char chunk[64 * 1024];
     while (text.size() <= limit) {
         DWORD got = 0;
