@@ -146,6 +146,7 @@ TEST(TranscriptReader, RefusesWhatIsNoTranscript) {
          "line 2 ends without the CR of the other lines"},
         {std::string(kMaxTranscriptSize + 1, '|'), "the file is larger than 64 MiB"},
         {"\xEF\xBB\xBF\xEF\xBB\xBF" + kHeader, "it does not start with a transcript header"},
+        {"\xEF\xBB\xBF", "the file is empty"},
         {kHeader + "look\n> a\n", "line 2 is neither shown, typed nor a clear"},
         {kHeader + "> a\n> " + std::string(kMaxTypedLine + 1, 'x') + "\n> b\n",
          "line 3 is a typed line longer than 1 MiB"},

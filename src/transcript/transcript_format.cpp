@@ -131,10 +131,11 @@ std::optional<std::string_view> TypedLines::next() {
 RecordedRun read_transcript(std::string text) {
     if (text.size() > kMaxTranscriptSize)
         throw std::runtime_error("the file is larger than 64 MiB");
-    if (text.empty())
-        throw std::runtime_error("the file is empty");
     const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     std::string_view rest = std::string_view(text).substr(start);
+    // A byte-order mark alone is empty too: nothing after it holds a header.
+    if (rest.empty())
+        throw std::runtime_error("the file is empty");
     // A transcript that went through a program that writes CR LF still reads.
     const bool crlf = rest.substr(0, rest.find('\n')).ends_with('\r');
     RecordedRun run;
