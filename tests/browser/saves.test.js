@@ -19,6 +19,17 @@ import {
   waitForText,
 } from './support.js';
 
+// The terminal's play of the lines, saving into a folder of its own that
+// starts empty and is gone afterwards.
+function playInTerminalWithNoSaves(lines, seed) {
+  const saveDir = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saves-'));
+  try {
+    return playInTerminal(lines, { seed, saveDir });
+  } finally {
+    rmSync(saveDir, { recursive: true, force: true });
+  }
+}
+
 let site;
 
 before(async () => {
@@ -105,13 +116,7 @@ test('the dialogues and their errors read as in the terminal', async () => {
     'load game',
     '99',
   ];
-  const saveDir = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saves-'));
-  let expected;
-  try {
-    expected = playInTerminal(lines, { seed: 11, saveDir });
-  } finally {
-    rmSync(saveDir, { recursive: true, force: true });
-  }
+  const expected = playInTerminalWithNoSaves(lines, 11);
   assert.match(expected, /That name already exists/);
   assert.match(expected, /a name cannot contain/);
   assert.match(expected, /no saved game numbered 7/);
@@ -307,13 +312,7 @@ test('without IndexedDB the game plays without saved games and says so', async (
 test('names the terminal refuses as too long are refused here too', async () => {
   const long = 'n'.repeat(256);
   const lines = [...OPENING, 'save game', long, 'save game', 'm'.repeat(255), 'load game', '99'];
-  const saveDir = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saves-'));
-  let expected;
-  try {
-    expected = playInTerminal(lines, { seed: 9, saveDir });
-  } finally {
-    rmSync(saveDir, { recursive: true, force: true });
-  }
+  const expected = playInTerminalWithNoSaves(lines, 9);
   assert.match(expected, /Error is: File name too long\n/);
 
   await withBrowser(async (browser) => {
