@@ -69,7 +69,7 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
         player.type("look plane\r");
         ASSERT_TRUE(player.shows("co-pilot is still alive"));
         player.type("exit\r");
-        ASSERT_TRUE(player.shows("type: thornwallowtrail --continue"));
+        ASSERT_TRUE(player.shows("To come back here: thornwallowtrail --continue"));
         player.type("\r");
         EXPECT_EQ(player.exit_status(), 0);
     }

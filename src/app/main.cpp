@@ -18,8 +18,7 @@ typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
 game was left in "place" beside it, for --continue.
 )";
 
-constexpr std::string_view kComeBackHint =
-    "To go on from here another time, type: thornwallowtrail --continue";
+constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "app/command_history.h"
 #include "posix/file_descriptor.h"
@@ -44,9 +45,63 @@ std::optional<std::string> PlaceFile::read() {
     return read_regular_file(file_, kMaxSavedGameSize, "the file is larger than 1 MiB");
 }
 
+PlaceFile::~PlaceFile() {
+    {
+        std::unique_lock lock(mutex_);
+        wait_for_writes(lock);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+}
+
+void PlaceFile::wait_for_writes(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return !waiting_ && !writing_; });
+}
+
+void PlaceFile::write(std::string_view text) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failure_) {
+            const std::string failure = std::exchange(*failure_, {});
+            failure_.reset();
+            throw std::runtime_error(failure);
+        }
+        waiting_ = std::string(text);
+        if (!writer_.joinable())
+            writer_ = std::thread([this] { write_in_turn(); });
+    }
+    changed_.notify_all();
+}
+
+void PlaceFile::write_in_turn() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_)
+            return;
+        const std::string text = std::exchange(*waiting_, {});
+        waiting_.reset();
+        writing_ = true;
+        lock.unlock();
+        std::optional<std::string> failure;
+        try {
+            write_now(text);
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        lock.lock();
+        writing_ = false;
+        if (failure)
+            failure_ = std::move(failure);
+        changed_.notify_all();
+    }
+}
+
 // Written whole under another name, then renamed over the old one: a game
 // killed at any moment leaves one or the other.
-void PlaceFile::write(std::string_view text) {
+void PlaceFile::write_now(std::string_view text) {
     if (!make_private_folders(file_.parent_path()))
         fail_with_errno();
     std::string temporary = (file_.parent_path() / ".place.XXXXXX").string();
@@ -65,6 +120,8 @@ void PlaceFile::write(std::string_view text) {
 }
 
 void PlaceFile::remove() {
+    std::unique_lock lock(mutex_);
+    wait_for_writes(lock);
     if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
         fail_with_errno();
 }
