@@ -45,6 +45,10 @@ TEST(Options, AcceptedCommandLines) {
              o.replay = "t.txt";
              o.transcript = "u.txt";
          })},
+        {{"--cont", "--transcript=t.txt"}, with([](Options& o) {
+             o.continue_game = true;
+             o.transcript = "t.txt";
+         })},
         // A value that looks like an option is still the value.
         {{"--transcript", "--help"}, with([](Options& o) { o.transcript = "--help"; })},
     };
@@ -85,6 +89,13 @@ TEST(Options, RefusedCommandLinesSayWhy) {
         {{"--replay=t", "--seed=1"},
          "--seed and --replay cannot be used together: a replay plays the seed of its "
          "transcript"},
+        {{"--continue", "--seed=1"},
+         "--continue cannot be used with --seed or --replay: a continued game goes on with its "
+         "own"},
+        {{"--replay=t", "--continue"},
+         "--continue cannot be used with --seed or --replay: a continued game goes on with its "
+         "own"},
+        {{"--continue=yes"}, "option '--continue' doesn't allow an argument"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.arguments);

@@ -244,7 +244,9 @@ TEST_F(TerminalScreen, PromptsForACommandButNotForAnAnswer) {
     screen.press("Enter");
     ASSERT_TRUE(screen.shows("Your game was saved succesfully")) << screen.shown();
     screen.command("exit");
-    ASSERT_TRUE(screen.shows("Thanks for playing, come back soon!\n(Press Enter to leave)"))
+    ASSERT_TRUE(
+        screen.shows("Thanks for playing, come back soon!\nTo come back here: "
+                     "thornwallowtrail --continue\n(Press Enter to leave)"))
         << screen.shown();
     ASSERT_TRUE(screen.editing());
     screen.press("Enter");

@@ -38,17 +38,6 @@ std::optional<fs::path> absolute_from_environment(const char* name) {
     return fs::path(value);
 }
 
-// Makes every missing folder on the way for the owner alone.
-bool make_private_folders(const fs::path& folder) {
-    fs::path partial;
-    for (const fs::path& part : folder) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 // Opened without waiting (a FIFO, a terminal) and without taking a terminal
 // on; -1 for anything but a regular file.
 int open_regular(const fs::path& path, int flags, mode_t mode = 0) {
@@ -135,6 +124,16 @@ private:
 };
 
 }  // namespace
+
+bool make_private_folders(const fs::path& folder) {
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
 
 std::optional<fs::path> CommandHistory::default_file() {
     if (std::optional<fs::path> state = absolute_from_environment("XDG_STATE_HOME"))

@@ -8,6 +8,10 @@
 
 namespace thornwallowtrail {
 
+// Makes every missing folder on the way for the owner alone; false when one
+// cannot be made.
+bool make_private_folders(const std::filesystem::path& folder);
+
 // The commands typed on a terminal, kept between runs in one file, one
 // command a line, the oldest first. A file that cannot be read or written
 // is no reason to stop a game, so nothing here reports a failure: the

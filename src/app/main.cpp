@@ -1,10 +1,12 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string_view>
 
+#include "app/place_file.h"
 #include "app/terminal.h"
 #include "cli/program.h"
 
@@ -12,8 +14,11 @@ namespace {
 
 constexpr std::string_view kHistoryHelp = R"(On a terminal, the commands
 typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
-(by default ~/.local/state/thornwallowtrail/history).
+(by default ~/.local/state/thornwallowtrail/history), and the place where the
+game was left in "place" beside it, for --continue.
 )";
+
+constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
 
 }  // namespace
 
@@ -23,10 +28,18 @@ int main(int argc, char* argv[]) {
     // the paths every failed write takes (a save's message, the transcript's
     // warning, the output's exit status 1) instead of killing the game.
     ::signal(SIGXFSZ, SIG_IGN);
+    // As with the history: only a player at a terminal comes back to a place.
+    const PlaceFront place{
+        []() -> std::unique_ptr<PlaceStore> {
+            if (std::optional<std::filesystem::path> file = PlaceFile::default_file())
+                return std::make_unique<PlaceFile>(*file);
+            return nullptr;
+        },
+        isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, kComeBackHint};
     try {
         return run_program(
             argc, argv, [] { return std::make_unique<TerminalConsole>(); }, kHistoryHelp, std::cout,
-            std::cerr);
+            std::cerr, place);
     } catch (const OutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
                   << "\n";

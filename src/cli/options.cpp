@@ -12,15 +12,16 @@ namespace thornwallowtrail {
 
 namespace {
 
-enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory };
+enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory, kContinue };
 
-constexpr std::array<option, 7> kOptions{{
+constexpr std::array<option, 8> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"seed", required_argument, nullptr, kSeed},
     {"transcript", required_argument, nullptr, kTranscript},
     {"replay", required_argument, nullptr, kReplay},
     {"save-dir", required_argument, nullptr, kSaveDirectory},
+    {"continue", no_argument, nullptr, kContinue},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -99,6 +100,9 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
                     return UsageError{"the save folder's name is empty"};
                 options.save_directory = optarg;
                 break;
+            case kContinue:
+                options.continue_game = true;
+                break;
             case ':':
                 // MinGW's getopt_long, BSD's, also says so of a value given
                 // to an option that takes none.
@@ -116,6 +120,10 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
         return UsageError{
             "--seed and --replay cannot be used together: a replay plays the seed "
             "of its transcript"};
+    if (options.continue_game && (options.seed || options.replay))
+        return UsageError{
+            "--continue cannot be used with --seed or --replay: a continued game goes on with "
+            "its own"};
     if (options.transcript && options.transcript->empty())
         return UsageError{"the transcript file's name is empty"};
     if (options.replay && options.replay->empty())
@@ -139,6 +147,8 @@ your way through a maze and find a way out. "help" lists what you can do,
                            (its last run), then go on reading commands
       --save-dir=DIR     keep saved games in DIR instead of lib/saved_games
                            under the current folder
+      --continue         go on from where the last game on a terminal was
+                           left (by "exit", Ctrl-D or a closed window)
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

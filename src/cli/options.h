@@ -15,6 +15,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> transcript;
     std::optional<std::string> replay;
+    bool continue_game = false;  // go on from the place kept by an earlier run
     std::string save_directory = "lib/saved_games/";
 
     bool operator==(const Options&) const = default;

@@ -88,11 +88,35 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
     }
 }
 
+// The place an earlier run kept, or nothing, told in one line, when a new
+// game starts instead. One that is refused is moved aside, never lost; if
+// even that fails, `keep` turns false so this run does not replace it.
+std::optional<KeptPlace> kept_place(PlaceStore* store, bool& keep, std::ostream& err) {
+    std::optional<std::string> text;
+    try {
+        if (store != nullptr && (text = store->read()))
+            return read_kept_place(*text);
+        err << kName << "no game was kept to continue; a new game starts\n";
+        return std::nullopt;
+    } catch (const std::runtime_error& e) {
+        err << kName << "the kept game cannot be continued (" << printable(e.what()) << "); ";
+    }
+    try {
+        err << "it was moved to " << in_quotes(store->set_aside()) << " and a new game starts\n";
+    } catch (const std::runtime_error& e) {
+        keep = false;
+        err << "moving it aside failed too (" << printable(e.what())
+            << "); a new game starts without keeping its place\n";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int run_program(int argc, char* const argv[],
                 const std::function<std::unique_ptr<Console>()>& open_console,
-                std::string_view history_help, std::ostream& out, std::ostream& err) {
+                std::string_view history_help, std::ostream& out, std::ostream& err,
+                const PlaceFront& place) {
     const std::variant<Options, UsageError> parsed = parse_options(argc, argv);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
         err << kName << error->message << "\n"
@@ -108,8 +132,14 @@ int run_program(int argc, char* const argv[],
     std::optional<RecordedRun> recorded;
     if (options.replay && !(recorded = recorded_run(*options.replay, err)))
         return 1;
+    std::unique_ptr<PlaceStore> place_store = place.open_store ? place.open_store() : nullptr;
+    bool keep = place.keeps && place_store != nullptr;
+    std::optional<KeptPlace> kept;
+    if (options.continue_game)
+        kept = kept_place(place_store.get(), keep, err);
     const std::uint64_t seed = recorded       ? recorded->seed
                                : options.seed ? *options.seed
+                               : kept         ? kept->seed
                                               : seed_from_entropy();
 
     std::ofstream transcript_file;
@@ -121,7 +151,7 @@ int run_program(int argc, char* const argv[],
             transcript_file << '\n';
         if (transcript_file)
             transcript_file << transcript_header(THORNWALLOWTRAIL_VERSION, seed,
-                                                 std::chrono::system_clock::now())
+                                                 std::chrono::system_clock::now(), kept.has_value())
                             << std::flush;
         if (!transcript_file) {
             err << kName << "cannot open the transcript " << in_quotes(*options.transcript) << ": "
@@ -144,9 +174,12 @@ int run_program(int argc, char* const argv[],
         });
     }
 
-    SeededRandom random(seed);
+    SeededRandom random(kept ? kept->random_state : seed);
+    std::optional<PlaceKeeping> keeping;
+    if (keep)
+        keeping.emplace(*place_store, random, seed, place.come_back_hint);
     try {
-        Game(*console, random, utf8_path(options.save_directory)).run();
+        Game(*console, random, utf8_path(options.save_directory), keeping).run(kept);
     } catch (const EndOfInput&) {
         // Input has ended: leave quietly.
     }

@@ -5,9 +5,21 @@
 #include <ostream>
 #include <string_view>
 
+#include "saves/kept_place.h"
 #include "shell/io.h"
 
 namespace thornwallowtrail {
+
+// Where a front end keeps the game's place between runs.
+struct PlaceFront {
+    // The store; nothing where the front end cannot tell where it would be.
+    std::function<std::unique_ptr<PlaceStore>()> open_store;
+    // Whether this run keeps its place: only a player at a terminal comes
+    // back to one, and a script through pipes must not replace it.
+    bool keeps = false;
+    // Said when the player leaves by "exit" with the place kept.
+    std::string_view come_back_hint;
+};
 
 // Runs the program as its command line asks and returns its exit status:
 // 0 when the game ends, 1 when a transcript cannot be opened or replayed
@@ -16,8 +28,10 @@ namespace thornwallowtrail {
 // only when a game starts, so help, the version and refusals leave the
 // terminal alone. Messages for the user go to `out`, complaints to `err`.
 // `history_help` ends the usage text: where the front end keeps commands.
+// `--continue` reads the place from `place` whether or not this run keeps it.
 int run_program(int argc, char* const argv[],
                 const std::function<std::unique_ptr<Console>()>& open_console,
-                std::string_view history_help, std::ostream& out, std::ostream& err);
+                std::string_view history_help, std::ostream& out, std::ostream& err,
+                const PlaceFront& place = {});
 
 }  // namespace thornwallowtrail

@@ -1,8 +1,12 @@
 #include "shell/game.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
+#include "saves/restorable_scenes.h"
 #include "shell/global_commands.h"
+#include "shell/printable.h"
 #include "shell/screens.h"
 #include "surface/jungle.h"
 
@@ -26,19 +30,30 @@ std::string lower_case(std::string text) {
 
 }  // namespace
 
-Game::Game(Console& console, Random& random, std::filesystem::path save_directory)
-    : io_(console, random), store_(io_, std::move(save_directory)) {}
+Game::Game(Console& console, Random& random, std::filesystem::path save_directory,
+           std::optional<PlaceKeeping> keeping)
+    : console_(keeping ? screen_.emplace(console) : console),
+      io_(console_, random),
+      store_(io_, std::move(save_directory)),
+      keeping_(keeping) {}
 
-void Game::run() {
-    start_up();
-    std::unique_ptr<BaseScene> scene = new_game();
+void Game::run(const std::optional<KeptPlace>& from) {
+    std::unique_ptr<BaseScene> scene;
+    if (from) {
+        scene = resume(*from);
+    } else {
+        start_up();
+        scene = new_game();
+    }
+    bool at_read = from.has_value();
     // Each pass is one turn loop; a load or restart from the death screen
     // starts the next pass, so any number of deaths leaves the stack flat.
     while (true) {
-        switch (run_game(scene)) {
+        switch (run_game(scene, std::exchange(at_read, false))) {
             case Ending::exit:
                 return;
             case Ending::success:
+                end_place();
                 io_.say("Well done! You made it!!!");
                 io_.pause_before_leaving();
                 return;
@@ -47,6 +62,43 @@ void Game::run() {
                     return;
                 break;
         }
+    }
+}
+
+std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
+    io_.clear();
+    for (const ScreenLine& line : place.screen) print_as(console_, line);
+    NextScene scene = get_class_from_class_name(place.record.current_class.value_or(""),
+                                                std::make_shared<GameState>(place.record), io_);
+    if (!scene)
+        throw std::logic_error("a kept place names no scene a game can resume in");
+    scene->same_scene = place.same_scene;
+    return scene;
+}
+
+void Game::keep_place(const BaseScene& scene) {
+    if (keeping_failed_)
+        return;
+    KeptPlace place{scene.current_state(), scene.same_scene, keeping_->seed,
+                    keeping_->random.state(),
+                    std::vector<ScreenLine>(screen_->lines().begin(), screen_->lines().end())};
+    place.record.set_current_class(scene.class_name());
+    try {
+        keeping_->store.write(kept_place_text(place));
+    } catch (const std::runtime_error& e) {
+        keeping_failed_ = true;
+        io_.say("Your place in the game cannot be kept: " + printable(e.what()));
+    }
+}
+
+// Nothing is left to go on with: a later run starts a new game.
+void Game::end_place() {
+    if (!keeping_)
+        return;
+    try {
+        keeping_->store.remove();
+    } catch (const std::runtime_error&) {
+        // A place left behind only offers to go on where the game ended.
     }
 }
 
@@ -67,16 +119,19 @@ std::unique_ptr<BaseScene> Game::new_game() {
     return std::make_unique<InitialScene>(std::make_shared<GameState>(), io_);
 }
 
-Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene) {
+Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
     while (!scene->dead && !scene->success) {
-        if (!scene->same_scene) {
+        const bool shown = std::exchange(at_read, false);
+        if (!scene->same_scene && !shown) {
             scene->describe();
             if (scene->dead)
                 break;
         }
+        if (keeping_)
+            keep_place(*scene);
         std::string line = io_.read_command();
         if (line == "exit") {
-            goodbye();
+            goodbye(keeping_ && !keeping_failed_);
             return Ending::exit;
         }
         if (line.starts_with("drop ")) {
@@ -119,14 +174,17 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
             scene = new_game();
             return true;
         } else {
-            goodbye();
+            end_place();
+            goodbye(false);
             return false;
         }
     }
 }
 
-void Game::goodbye() {
+void Game::goodbye(bool may_come_back) {
     io_.say("Thanks for playing, come back soon!");
+    if (may_come_back)
+        io_.say(keeping_->come_back_hint);
     io_.pause_before_leaving();
 }
 

@@ -1,28 +1,52 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "saves/file_helper.h"
+#include "saves/kept_place.h"
 #include "shell/base_scene.h"
 #include "shell/io.h"
+#include "shell/screen_recorder.h"
+#include "shell/seeded_random.h"
 
 namespace thornwallowtrail {
+
+// Where and how a game keeps its place between runs, when its front end does.
+struct PlaceKeeping {
+    PlaceStore& store;
+    // The game's generator, whose state is kept, and the seed it began from.
+    const SeededRandom& random;
+    std::uint64_t seed;
+    // Said after the goodbye of a player who leaves by "exit".
+    std::string_view come_back_hint;
+};
 
 // One run of the program: start-up, then games until the player leaves.
 class Game {
 public:
-    Game(Console& console, Random& random, std::filesystem::path save_directory);
+    // With `keeping`, the place is kept at every command read and dropped
+    // when the game is won or left from the death screen.
+    Game(Console& console, Random& random, std::filesystem::path save_directory,
+         std::optional<PlaceKeeping> keeping = std::nullopt);
 
-    // Returns when the player leaves; throws EndOfInput when input ends.
-    void run();
+    // Returns when the player leaves; throws EndOfInput when input ends. From
+    // a kept place (whose generator state the random source must already
+    // have) the opening is skipped: the kept screen is shown again and the
+    // game waits for the next command.
+    void run(const std::optional<KeptPlace>& from = std::nullopt);
 
     // How a turn loop ended.
     enum class Ending { exit, success, death };
 
     // Runs turns from the scene until the player leaves, wins or dies; the
     // scene is then the current scene at the end.
-    Ending run_game(std::unique_ptr<BaseScene>& scene);
+    // With `at_read`, the scene has been shown already and the loop starts
+    // at the command read.
+    Ending run_game(std::unique_ptr<BaseScene>& scene, bool at_read = false);
 
     // A new record and the jungle floor on it.
     std::unique_ptr<BaseScene> new_game();
@@ -31,10 +55,17 @@ private:
     void start_up();
     // The death screen: true with a scene to play on, false to leave.
     bool death_screen(std::unique_ptr<BaseScene>& scene);
-    void goodbye();
+    void goodbye(bool may_come_back);
+    std::unique_ptr<BaseScene> resume(const KeptPlace& place);
+    void keep_place(const BaseScene& scene);
+    void end_place();
 
+    std::optional<ScreenRecorder> screen_;  // only where the place is kept
+    Console& console_;                      // the recorder, or the player's console
     Io io_;
     FileHelper store_;
+    std::optional<PlaceKeeping> keeping_;
+    bool keeping_failed_ = false;  // told once; the game goes on without it
 };
 
 }  // namespace thornwallowtrail

@@ -18,6 +18,10 @@ public:
     // The next raw 64-bit output.
     std::uint64_t next();
 
+    // The whole state: a generator made with it as its seed draws what this
+    // one draws next.
+    std::uint64_t state() const { return state_; }
+
 private:
     std::uint64_t state_;
 };

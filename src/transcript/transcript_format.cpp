@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kHeaderStart = "thornwallowtrail transcript: version ";
 constexpr std::string_view kSeedPart = ", seed ";
 constexpr std::string_view kStartedPart = ", started ";
+constexpr std::string_view kContinuedPart = ", continued";
 // Some Windows editors and PowerShell start a text file they write with one.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -69,7 +70,7 @@ bool after_mark(std::string_view line, std::string_view mark, std::string_view& 
 
 // Fills version and seed from a header line; false, and the run untouched,
 // if the line is none.
-bool read_header(std::string_view line, RecordedRun& run) {
+bool read_header(std::string_view line, RecordedRun& run, bool& continued) {
     if (!line.starts_with(kHeaderStart))
         return false;
     line.remove_prefix(kHeaderStart.size());
@@ -88,15 +89,17 @@ bool read_header(std::string_view line, RecordedRun& run) {
     }
     run.version = std::string(version);
     run.seed = seed;
+    continued = line.ends_with(kContinuedPart);
     return true;
 }
 
 }  // namespace
 
 std::string transcript_header(std::string_view version, std::uint64_t seed,
-                              std::chrono::system_clock::time_point started) {
+                              std::chrono::system_clock::time_point started, bool continued) {
     return std::string(kHeaderStart) + std::string(version) + std::string(kSeedPart) +
-           std::to_string(seed) + std::string(kStartedPart) + utc_time(started) + "\n";
+           std::to_string(seed) + std::string(kStartedPart) + utc_time(started) +
+           std::string(continued ? kContinuedPart : "") + "\n";
 }
 
 std::string shown_lines(std::string_view line) {
@@ -139,6 +142,7 @@ RecordedRun read_transcript(std::string text) {
     // A transcript that went through a program that writes CR LF still reads.
     const bool crlf = rest.substr(0, rest.find('\n')).ends_with('\r');
     RecordedRun run;
+    bool continued = false;    // the last run went on from a kept place
     std::size_t run_from = 0;  // where the lines of the last run start in text
     std::size_t line_number = 0;
     // A line of no kind that a header follows is where a full disk cut a run
@@ -156,7 +160,7 @@ RecordedRun read_transcript(std::string text) {
                 line.remove_suffix(1);
         }
         std::string_view typed;
-        if (read_header(line, run)) {
+        if (read_header(line, run, continued)) {
             run_from = text.size() - rest.size();  // a later run in the same file
             cut_line = 0;
             continue;
@@ -175,6 +179,10 @@ RecordedRun read_transcript(std::string text) {
     }
     if (cut_line != 0)
         refuse(cut_line, "is neither shown, typed nor a clear");
+    if (continued)
+        throw std::runtime_error(
+            "its last run went on from a place kept by an earlier run, which its typed lines "
+            "cannot rebuild");
     run.typed = TypedLines(std::move(text), run_from, crlf);
     return run;
 }

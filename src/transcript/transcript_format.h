@@ -28,9 +28,12 @@ inline constexpr std::string_view kShownMark = "|";
 inline constexpr std::string_view kTypedMark = ">";
 inline constexpr std::string_view kClearLine = "----------------------------------------";
 
-// The header line, with its line end. The time is written in UTC.
+// The header line, with its line end. The time is written in UTC. A run that
+// went on from a place kept by an earlier run says so: its typed lines alone
+// cannot rebuild it, so no replay takes it.
 std::string transcript_header(std::string_view version, std::uint64_t seed,
-                              std::chrono::system_clock::time_point started);
+                              std::chrono::system_clock::time_point started,
+                              bool continued = false);
 
 // The transcript lines, with their line ends, of a line shown (a line end
 // inside it starts another marked line) and of a line typed.
@@ -70,8 +73,8 @@ inline constexpr std::size_t kMaxTranscriptSize = 64 * 1024 * 1024;
 
 // The last run of a transcript file (a file may hold several, as a transcript
 // is appended to). Throws std::runtime_error saying what is wrong with the
-// text when it is not a transcript. A typed line longer than kMaxTypedLine is
-// none a game could have read, so it makes the text no transcript.
+// text when it is not a transcript, or when its last run was continued. A typed line longer than
+// kMaxTypedLine is none a game could have read, so it makes the text no transcript.
 RecordedRun read_transcript(std::string text);
 
 }  // namespace thornwallowtrail

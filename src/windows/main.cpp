@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/program.h"
+#include "windows/place_file.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
 
@@ -17,7 +19,16 @@ namespace {
 // The console keeps its own history, for one run only.
 constexpr std::string_view kHistoryHelp = R"(In a console, the arrow keys
 recall the commands typed during this run; they are not kept for the next.
+The place where the game was left is kept for --continue in
+%LOCALAPPDATA%\thornwallowtrail\place.
 )";
+
+constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
 
 }  // namespace
 
@@ -36,10 +47,18 @@ int wmain(int argc, wchar_t* wide_argv[]) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // Only a player at the console comes back to a place.
+    const PlaceFront place{
+        []() -> std::unique_ptr<PlaceStore> {
+            if (std::optional<std::filesystem::path> file = PlaceFile::default_file())
+                return std::make_unique<PlaceFile>(*file);
+            return nullptr;
+        },
+        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE), kComeBackHint};
     try {
         return run_program(
             argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHistoryHelp,
-            std::cout, std::cerr);
+            std::cout, std::cerr, place);
     } catch (const WindowsOutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << failure.reason << "\n";
         return 1;

@@ -1,0 +1,124 @@
+#include "saves/kept_place.h"
+
+#include <array>
+#include <map>
+#include <stdexcept>
+
+#include "saves/record_reader.h"
+#include "saves/saved_game_format.h"
+
+namespace thornwallowtrail {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Raised when the form changes, so an older game refuses a newer place.
+constexpr int kFormVersion = 1;
+
+struct KindName {
+    LineKind kind;
+    std::string_view name;
+};
+constexpr std::array<KindName, 3> kKindNames{{
+    {LineKind::prose, "prose"},
+    {LineKind::drawn, "drawn"},
+    {LineKind::laid_out, "laid out"},
+}};
+
+[[noreturn]] void fail(const std::string& description) {
+    throw std::runtime_error(description);
+}
+
+std::string_view kind_name(LineKind kind) {
+    for (const KindName& k : kKindNames) {
+        if (k.kind == kind)
+            return k.name;
+    }
+    return "prose";
+}
+
+std::uint64_t whole_number(std::string_view key, const Json& value) {
+    if (!value.is_number_unsigned())
+        fail("'" + std::string(key) + "' is not a whole number from 0 to 18446744073709551615");
+    return value.get<std::uint64_t>();
+}
+
+std::vector<ScreenLine> screen_lines(const Json& value) {
+    if (!value.is_array())
+        fail("'screen' is not a list");
+    // Room for more than the recorder keeps, as a later version might keep more.
+    if (value.size() > 2 * ScreenRecorder::kMaxLines)
+        fail("'screen' holds more than " + std::to_string(2 * ScreenRecorder::kMaxLines) +
+             " lines");
+    std::vector<ScreenLine> lines;
+    for (const Json& line : value) {
+        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_string())
+            fail("a line of 'screen' is not a kind and a text");
+        const std::string& name = line[0].get_ref<const std::string&>();
+        auto kind = std::find_if(kKindNames.begin(), kKindNames.end(),
+                                 [&](const KindName& k) { return k.name == name; });
+        if (kind == kKindNames.end())
+            fail("a line of 'screen' is of no kind the game knows: " + json_string(name));
+        lines.push_back({kind->kind, line[1].get<std::string>()});
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string kept_place_text(const KeptPlace& place) {
+    std::string out = "{\"kept_place\": " + std::to_string(kFormVersion) +
+                      ", \"seed\": " + std::to_string(place.seed) +
+                      ", \"random\": " + std::to_string(place.random_state) +
+                      ", \"same_scene\": " + (place.same_scene ? "true" : "false") +
+                      ", \"screen\": [";
+    bool first = true;
+    for (const ScreenLine& line : place.screen) {
+        out += first ? "[" : ", [";
+        first = false;
+        out += json_string(kind_name(line.kind));
+        out += ", ";
+        out += json_string(line.text);
+        out += ']';
+    }
+    out += "], \"game\": ";
+    out += saved_game_text(place.record);
+    out += '}';
+    return out;
+}
+
+KeptPlace read_kept_place(std::string_view text) {
+    const Json json = parse_json(text);
+    if (!json.is_object())
+        fail("not a JSON object");
+    // The last of a repeated name, as the parser keeps it.
+    std::map<std::string, std::string_view> texts;
+    for (auto& [key, value_text] : object_members(text)) texts[std::move(key)] = value_text;
+    for (const auto& [key, value] : json.items()) {
+        if (key != "kept_place" && key != "seed" && key != "random" && key != "same_scene" &&
+            key != "screen" && key != "game")
+            fail("'" + key + "' is no member of a kept place");
+    }
+    for (std::string_view key : {"kept_place", "seed", "random", "same_scene", "screen", "game"}) {
+        if (!json.contains(std::string(key)))
+            fail("'" + std::string(key) + "' is missing");
+    }
+    if (json["kept_place"] != kFormVersion)
+        fail("it was kept by a version of the game that keeps it differently");
+    if (!json["same_scene"].is_boolean())
+        fail("'same_scene' is not true or false");
+    KeptPlace place;
+    place.seed = whole_number("seed", json["seed"]);
+    place.random_state = whole_number("random", json["random"]);
+    place.same_scene = json["same_scene"].get<bool>();
+    place.screen = screen_lines(json["screen"]);
+    try {
+        place.record = read_record(texts.at("game"));
+    } catch (const std::runtime_error& e) {
+        fail(std::string("its game: ") + e.what());
+    }
+    return place;
+}
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/game_state.h"
+#include "shell/screen_recorder.h"
+
+namespace thornwallowtrail {
+
+// Where a game stood when it last asked for a command: everything the next
+// turn depends on, and the screen the player saw, so that a later run can go
+// on from there as if the game had never stopped.
+struct KeptPlace {
+    GameState record;  // its current_class names the scene
+    bool same_scene = false;
+    std::uint64_t seed = 0;          // the game's first seed, for a transcript's header
+    std::uint64_t random_state = 0;  // the seeded generator's whole state
+    std::vector<ScreenLine> screen;
+
+    bool operator==(const KeptPlace&) const = default;
+};
+
+// One line of JSON holding the saved game's own text of the record.
+std::string kept_place_text(const KeptPlace& place);
+
+// The place that text holds, checked as a saved game is, the record with
+// the saved game's own reader. Throws std::runtime_error saying what is wrong.
+KeptPlace read_kept_place(std::string_view text);
+
+// Where a front end keeps the place between runs. Each function throws
+// std::runtime_error with a short plain description when it fails.
+class PlaceStore {
+public:
+    virtual ~PlaceStore() = default;
+    // The kept text (at most 1 MiB, a regular file's), or nothing when no
+    // place is kept.
+    virtual std::optional<std::string> read() = 0;
+    // Replaces the kept place whole: a crash at any moment leaves the old
+    // text or the new one.
+    virtual void write(std::string_view text) = 0;
+    // Drops the kept place; nothing kept is no failure.
+    virtual void remove() = 0;
+    // Moves a kept place that was refused out of the way, never deleting
+    // it, under a name that says so; returns where it went, for the player.
+    virtual std::string set_aside() = 0;
+};
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "shell/io.h"
+
+namespace thornwallowtrail {
+
+// How a line was printed, so that it can be shown again the same way.
+enum class LineKind { prose, drawn, laid_out };
+
+struct ScreenLine {
+    LineKind kind;
+    std::string text;
+
+    bool operator==(const ScreenLine&) const = default;
+};
+
+// Prints the line on the console as it was printed before.
+void print_as(Console& console, const ScreenLine& line);
+
+// Passes everything on to the player's console and remembers the lines
+// printed since the last clear, the newest ones only, so that a game kept
+// between runs can show its last screen again.
+class ScreenRecorder : public Console {
+public:
+    // A screen is far shorter: only a list that scrolls past its top loses lines.
+    static constexpr std::size_t kMaxLines = 200;
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+
+    explicit ScreenRecorder(Console& player) : player_(player) {}
+
+    void print(std::string_view line) override;
+    void print_drawn(std::string_view line) override;
+    void print_laid_out(std::string_view line) override;
+    std::optional<std::string> read_line(Reading reading) override {
+        return player_.read_line(reading);
+    }
+    void clear() override;
+
+    const std::deque<ScreenLine>& lines() const { return lines_; }
+
+private:
+    void remember(LineKind kind, std::string_view text);
+
+    Console& player_;
+    std::deque<ScreenLine> lines_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,164 @@
+// Linux only: drives the executable through pseudo-terminals and pipes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/lines.h"
+#include "support/run_executable.h"
+#include "support/session.h"
+#include "support/terminal_player.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Where the game keeps its place when the state folder is the test's, as
+// TerminalPlayer makes it.
+fs::path place_in(const TempDir& folder) {
+    return folder.path() / "state" / "thornwallowtrail" / "place";
+}
+
+// A game through pipes with the test's folder as its state folder.
+ProgramRun run_in(const TempDir& folder, std::vector<std::string> arguments, const Lines& input) {
+    std::string text;
+    for (const std::string& line : input) text += line + "\n";
+    ::setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    ProgramRun run = run_executable(text, folder.path(), options);
+    ::unsetenv("XDG_STATE_HOME");
+    return run;
+}
+
+// The transcript from its n-th typed line on.
+std::string from_typed(const std::string& transcript, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; (at = transcript.find("\n>", at)) != std::string::npos; ++at) {
+        const char after = at + 2 < transcript.size() ? transcript[at + 2] : '\n';
+        if ((after == ' ' || after == '\n') && seen++ == n)
+            return transcript.substr(at + 1);
+    }
+    return "";
+}
+
+// Played on a terminal and left by "exit", then continued through pipes: from
+// the first line typed after, the transcript is the one of the same lines
+// played straight through, the status with the same score and items.
+TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
+    const Lines b{"status", "look pocket", "climb", "look tree", "climb", "jump", "s", "", ""};
+    TempDir straight;
+    ASSERT_EQ(run_in(straight, {"--seed=2333", "--transcript=t.txt"},
+                     concat({{"", "", "climb", "look plane"}, b}))
+                  .exit_status,
+              0);
+
+    TempDir folder;
+    {
+        TerminalPlayer player(folder.path(), {"--seed=2333"});
+        ASSERT_TRUE(player.enters_the_jungle());
+        player.type("climb\r");
+        ASSERT_TRUE(player.shows("Your plane is just out of reach"));
+        player.type("look plane\r");
+        ASSERT_TRUE(player.shows("co-pilot is still alive"));
+        player.type("exit\r");
+        ASSERT_TRUE(player.shows("To come back here: thornwallowtrail --continue"));
+        player.type("\r");
+        EXPECT_EQ(player.exit_status(), 0);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(place_in(folder).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const ProgramRun continued = run_in(folder, {"--continue", "--transcript=c.txt"}, b);
+    EXPECT_EQ(continued.exit_status, 0);
+    EXPECT_EQ(continued.errors, "");
+    // The screen left, from the jungle up the tree, again.
+    EXPECT_THAT(continued.output, StartsWith("Thick jungle is all around"));
+    EXPECT_THAT(continued.output, HasSubstr("co-pilot is still alive"));
+    const std::string transcript = contents(folder.path() / "c.txt");
+    EXPECT_THAT(transcript, HasSubstr(", continued\n"));
+    EXPECT_EQ(from_typed(transcript, 0), from_typed(contents(straight.path() / "t.txt"), 4));
+    EXPECT_THAT(transcript, HasSubstr("| Score: 2\n"));
+
+    // Pipes keep nothing: the place is still the one the terminal kept.
+    const ProgramRun again = run_in(folder, {"--continue"}, {});
+    EXPECT_EQ(again.output, continued.output.substr(0, again.output.size()));
+    EXPECT_THAT(again.output, ::testing::EndsWith("plane!\nCongrats! Your score is now: 2\n"));
+
+    // Its transcript alone cannot rebuild the game: no replay takes it.
+    const ProgramRun replay = run_in(folder, {"--replay=c.txt"}, {});
+    EXPECT_EQ(replay.exit_status, 1);
+    EXPECT_THAT(replay.errors, HasSubstr("went on from a place kept by an earlier run"));
+}
+
+TEST(Continue, LeavingFromTheDeathScreenEndsThePlace) {
+    TempDir folder;
+    TerminalPlayer player(folder.path());
+    ASSERT_TRUE(player.enters_the_jungle());
+    player.type("climb\r");
+    ASSERT_TRUE(player.shows("Your plane is just out of reach"));
+    ASSERT_TRUE(fs::exists(place_in(folder)));
+    player.type("jump\r");
+    ASSERT_TRUE(player.shows("anything else to exit"));
+    player.type("x\r");
+    ASSERT_TRUE(player.shows("come back soon!"));
+    player.type("\r");
+    EXPECT_EQ(player.exit_status(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder))));
+}
+
+TEST(Continue, NothingKeptThroughPipesAndNothingToContinueStartsANewGame) {
+    TempDir folder;
+    const ProgramRun run = run_in(folder, {"--continue"}, {"", "", "exit", ""});
+    EXPECT_EQ(run.errors, "thornwallowtrail: no game was kept to continue; a new game starts\n");
+    EXPECT_THAT(run.output, HasSubstr("Press Enter to begin..."));
+    EXPECT_THAT(run.output, ::testing::EndsWith("Thanks for playing, come back soon!\n"));
+    EXPECT_FALSE(fs::exists(place_in(folder).parent_path()));
+}
+
+// Whatever stands where the place is kept and is no place is moved aside,
+// never over an earlier one, and a new game starts.
+TEST(Continue, ARefusedPlaceIsMovedAsideAndANewGameStarts) {
+    const struct {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"not JSON", [](const fs::path& p) { std::ofstream(p) << "{\"kept_place\": "; },
+         "not JSON: unexpected end of input at byte 16"},
+        {"a saved game", [](const fs::path& p) { std::ofstream(p) << "{\"score\": 1}"; },
+         "'score' is no member of a kept place"},
+        {"over 1 MiB",
+         [](const fs::path& p) { std::ofstream(p) << std::string(1024 * 1024 + 1, ' '); },
+         "the file is larger than 1 MiB"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+    };
+    TempDir folder;
+    fs::create_directories(place_in(folder).parent_path());
+    std::string aside = place_in(folder).string() + ".refused";
+    for (const auto& c : cases) {
+        c.make(place_in(folder));
+        const ProgramRun run = run_in(folder, {"--continue"}, {""});
+        EXPECT_EQ(run.errors, "thornwallowtrail: the kept game cannot be continued (" + c.reason +
+                                  "); it was moved to '" + aside + "' and a new game starts\n")
+            << c.name;
+        EXPECT_THAT(run.output, HasSubstr("Press Enter to begin...")) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << c.name;
+        aside = place_in(folder).string() + ".refused." + std::to_string(&c - cases + 2);
+    }
+    EXPECT_EQ(contents(place_in(folder).string() + ".refused"), "{\"kept_place\": ");
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test

@@ -1,0 +1,218 @@
+#include "saves/kept_place.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "saves/saved_game_format.h"
+#include "shell/game.h"
+#include "shell/seeded_random.h"
+#include "support/lines.h"
+#include "support/scripted_console.h"
+#include "support/session.h"
+#include "support/walkthrough.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr std::uint64_t kKindSeed = 2333;  // the walkthrough gets through on it
+const Lines kWalkthrough =
+    concat({to_the_plane, to_the_cave, through_the_maze, to_the_cliff, {""}});
+constexpr std::string_view kHint = "Come back with --continue.";
+
+// A store in memory, as a front end's would be on its disk.
+class MemoryPlace : public PlaceStore {
+public:
+    std::optional<std::string> read() override { return text; }
+    void write(std::string_view kept) override {
+        if (full)
+            throw std::runtime_error("No space left on device");
+        text = std::string(kept);
+    }
+    void remove() override { text.reset(); }
+    std::string set_aside() override { return "aside"; }
+
+    std::optional<std::string> text;
+    bool full = false;
+};
+
+// One run of the program on the lines, keeping its place in the store; from
+// the place the store holds when `continued`.
+ScriptedConsole play(MemoryPlace& store, const Lines& lines, bool continued = false) {
+    std::optional<KeptPlace> from;
+    if (continued)
+        from = read_kept_place(store.text.value());
+    ScriptedConsole console(lines);
+    SeededRandom random(from ? from->random_state : kKindSeed);
+    TempDir root;
+    Game game(console, random, root.path() / "saves",
+              PlaceKeeping{store, random, kKindSeed, kHint});
+    try {
+        game.run(from);
+    } catch (const EndOfInput&) {
+    }
+    return console;
+}
+
+// The transcript from the n-th line read on.
+Lines from_read(const Lines& transcript, std::size_t n) {
+    auto at = transcript.begin();
+    for (std::size_t seen = 0; at != transcript.end(); ++at) {
+        if (at->starts_with("> ") && seen++ == n)
+            break;
+    }
+    return {at, transcript.end()};
+}
+
+// What the screen showed before the n-th read: the lines printed since the
+// last clear.
+Lines screen_before_read(const Lines& transcript, std::size_t n) {
+    const Lines after = from_read(transcript, n);
+    const auto end = transcript.end() - static_cast<std::ptrdiff_t>(after.size());
+    auto start = std::find(std::make_reverse_iterator(end), transcript.rend(), kClear).base();
+    Lines screen;
+    std::copy_if(start, end, std::back_inserter(screen),
+                 [](const std::string& line) { return !line.starts_with("> "); });
+    return screen;
+}
+
+// The lines played straight through, and stopped at each command read and
+// continued from the place kept there, print the same from the next typed
+// line on; the continued game first shows the screen it was stopped at.
+// Returns how many stops were tried.
+int expect_continues_as_if_never_stopped(const Lines& lines) {
+    MemoryPlace straight_store;
+    const ScriptedConsole straight = play(straight_store, lines);
+    const Lines whole = straight.transcript();
+    const std::vector<Reading>& reads = straight.readings();
+    int stops = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (reads[n] != Reading::command)
+            continue;
+        ++stops;
+        const Lines a(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
+        const Lines b(lines.begin() + static_cast<std::ptrdiff_t>(n), lines.end());
+        MemoryPlace store;
+        play(store, a);
+        EXPECT_TRUE(store.text) << "stopped before line " << n;
+        if (!store.text)
+            continue;
+        const Lines continued = play(store, b, true).transcript();
+        EXPECT_EQ(from_read(continued, 0), from_read(whole, n)) << "stopped before line " << n;
+        // A screen that scrolled on for long shows its last lines.
+        const Lines shown = screen_before_read(continued, 0);
+        const Lines screen = screen_before_read(whole, n);
+        EXPECT_EQ(shown.size(), std::min(screen.size(), ScreenRecorder::kMaxLines))
+            << "stopped before line " << n;
+        if (shown.size() <= screen.size()) {
+            EXPECT_EQ(shown,
+                      Lines(screen.end() - static_cast<std::ptrdiff_t>(shown.size()), screen.end()))
+                << "stopped before line " << n;
+        }
+    }
+    return stops;
+}
+
+TEST(KeptPlace, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
+    // The plane, the crossroads, the cave, the maze's rooms, the woodsman...
+    EXPECT_GT(expect_continues_as_if_never_stopped(kWalkthrough), 60);
+    // A drop, which leaves the scene's own truth values alone, after a
+    // command that kept the scene, and after one that showed the status.
+    EXPECT_EQ(expect_continues_as_if_never_stopped(
+                  {"", "", "look pocket", "drop radio", "status", "drop radio", "look"}),
+              5);
+}
+
+TEST(KeptPlace, DeathEndsThePlaceOnlyWhenThePlayerLeaves) {
+    const Lines to_death{"", "", "climb", "jump"};
+    MemoryPlace store;
+    play(store, concat({to_death, {"s"}}));
+    ASSERT_TRUE(store.text);
+    // Started again: the place is the jungle floor's, with nothing scored.
+    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InitialScene");
+    EXPECT_EQ(read_kept_place(*store.text).record.score, 0);
+
+    play(store, concat({to_death, {"anything else"}}));
+    EXPECT_FALSE(store.text);
+}
+
+TEST(KeptPlace, LeavingByExitKeepsThePlaceAndSaysHowToComeBack) {
+    MemoryPlace store;
+    const Lines out = play(store, {"", "", "climb", "exit", ""}).output();
+    EXPECT_THAT(out, ::testing::IsSupersetOf(
+                         Lines{"Thanks for playing, come back soon!", std::string(kHint)}));
+    ASSERT_TRUE(store.text);
+    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InTree");
+}
+
+// A place that cannot be written is told once and the game goes on, without
+// a hint that would promise what was not kept.
+TEST(KeptPlace, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
+    MemoryPlace store;
+    store.full = true;
+    const Lines out = play(store, {"", "", "climb", "look plane", "exit", ""}).output();
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         "Your place in the game cannot be kept: No space left on device"),
+              1);
+    EXPECT_THAT(out, ::testing::Contains("You notice that your co-pilot is still alive in the "
+                                         "plane!"));
+    EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
+}
+
+TEST(KeptPlace, TheTextReadsBackAsWritten) {
+    KeptPlace place;
+    place.record.score = 12;
+    place.record.items.set("torch", true);
+    place.record.set_current_class("Cave");
+    place.same_scene = true;
+    place.seed = 18446744073709551615u;
+    place.random_state = 42;
+    place.screen = {{LineKind::prose, "Life: 6 \"quoted\"\tand ünïcode"},
+                    {LineKind::drawn, "  /\\  "},
+                    {LineKind::laid_out, "help   menu"}};
+    EXPECT_EQ(read_kept_place(kept_place_text(place)), place);
+}
+
+TEST(KeptPlace, ATextThatIsNoPlaceIsRefusedSayingWhy) {
+    KeptPlace place;
+    place.record.set_current_class("Cave");
+    const std::string good = kept_place_text(place);
+    const std::string game = saved_game_text(place.record);
+    auto with = [&](std::string_view from, std::string_view to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"", "not JSON"},
+        {"[]", "not a JSON object"},
+        {with("\"kept_place\": 1", "\"kept_place\": 2"), "a version of the game"},
+        {with("\"seed\": 0", "\"seed\": -1"), "'seed' is not a whole number"},
+        {with("\"random\": 0, ", ""), "'random' is missing"},
+        {with("\"same_scene\": false", "\"same_scene\": 1"), "'same_scene' is not true or false"},
+        {with("\"screen\": []", "\"screen\": [[\"bold\", \"x\"]]"), "of no kind the game knows"},
+        {with("\"screen\": []", "\"screen\": [\"x\"]"), "not a kind and a text"},
+        {with("\"screen\": []", "\"screen\": []" + std::string(", \"extra\": 1")),
+         "'extra' is no member"},
+        {with("\"Cave\"", "\"BaseScene\""), "its game: 'current_class' names no scene"},
+        {with(game, "{}"), "its game: 'score' is missing"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_kept_place(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test

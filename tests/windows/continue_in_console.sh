@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# A game left by exit in a console comes back with --continue in the next:
+# the opening is skipped, the last screen shows again, and the score and
+# the items are those of the game that was left.
+#
+#   continue_in_console.sh WINE_RUN WORK_DIR TYPE_THEN_RUN GAME
+set -euo pipefail
+wine_run="$1" work="$2" type_then_run="$3" game="$4"
+here="$(dirname "$0")"
+prefix="$(sed -n "s/^WINEPREFIX='\(.*\)'$/\1/p" "$wine_run")"
+rm -rf "$prefix"/drive_c/users/*/AppData/Local/thornwallowtrail
+"$here/run_in_console.sh" "$wine_run" "$work/left" \
+  "To come back here: thornwallowtrail --continue" \
+  "$type_then_run" "//look pocket/climb/exit//" "$game" --seed=5
+status=0
+"$here/run_in_console.sh" "$wine_run" "$work/back" "" \
+  "$type_then_run" "status/^/" "$game" --continue || status=$?
+[ "$status" -eq 0 ] || exit "$status"
+screen="$work/back/screen.txt"
+fail() {
+  echo "FAILED: $1" >&2
+  exit 1
+}
+grep -qF "Press Enter to begin" "$screen" && fail "the continued game showed the opening"
+grep -qF "you climb the nearest tree" "$screen" || fail "the last screen was not shown again"
+grep -qF "Score: 2" "$screen" || fail "the score was not kept"
+grep -qx "radio" "$screen" || fail "the radio was not kept"
+echo "continued where it was left"
