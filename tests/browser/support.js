@@ -28,11 +28,11 @@ const TYPES = {
 };
 
 // The site as a static host serves it.
-export async function serveSite() {
+export async function serveSite(dir = siteDir) {
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = normalize(join(siteDir, path.endsWith('/') ? `${path}index.html` : path));
-    if (!file.startsWith(siteDir + sep)) {
+    const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(dir + sep)) {
       response.writeHead(403).end();
       return;
     }

@@ -1,0 +1,136 @@
+// Every place where the game waits for the player, played in the checked
+// module: the page's module instruments for ASYNCIFY only the functions
+// listed in src/browser/asyncify_only.txt, and the checked one traps when a
+// wait meets a function outside that list, which the page's module would
+// go through silently, wrongly. Each script is compared with the terminal
+// for the same seed and lines, so a wait that went astray shows too.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, relative, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  GamePage,
+  OPENING,
+  openBrowser,
+  playInTerminal,
+  root,
+  serveSite,
+  walkthrough,
+} from './support.js';
+
+const checkedSite = resolve(
+  process.env.THORNWALLOWTRAIL_CHECKED_SITE ?? join(root, 'build/web/site-checked'),
+);
+
+const legs = walkthrough();
+const story = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, ...legs.to_the_cliff];
+
+// Each script names the waits it reaches by file, as many as the file has.
+const SCRIPTS = [
+  {
+    name: 'the whole story: the opening, commands, the cupboard, the maze and its fights, the woodsman, the plane',
+    seed: 2333,
+    lines: [...story, ''],
+    shows: /happy adventuring!/,
+    waits: {
+      'src/shell/game.cpp': ['opening', 'opening', 'command'],
+      'src/surface/forest.cpp': ['cupboard code', 'door'],
+      'src/maze/maze_scene.cpp': ['weapon'],
+      'src/combat/monsters.cpp': ['hit', 'miss'],
+      'src/maze/landmarks.cpp': ['knife', 'lever'],
+      'src/surface/woodsman.cpp': ['the joke', 'another joke?', "knock knock: who's there", 'knock knock: the answer'],
+      'src/surface/cliff.cpp': ['parachute'],
+    },
+  },
+  {
+    name: 'a second look through the gap in the treasure room',
+    seed: 2333,
+    lines: [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze.slice(0, 7), 'look gap', '', 'exit', ''],
+    shows: /You peer through the hole and find/,
+    waits: { 'src/maze/landmarks.cpp': ['peek through the gap'] },
+  },
+  {
+    name: 'a joke that asks back',
+    seed: 2333,
+    lines: [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, ...legs.to_the_cliff.slice(0, 4),
+      'what do you call a fish with no eyes', '', 'n', 'exit', ''],
+    shows: /I don't know, tell me\?/,
+    waits: { 'src/surface/woodsman.cpp': ['the joke asks back'] },
+  },
+  {
+    name: 'save, load and delete, each with its prompts',
+    seed: 5,
+    lines: [...OPENING, 'look pocket', 'save game', 'kept', 'load game', '1', 'delete game', '1', 'y', 'exit', ''],
+    shows: /Your game was deleted succesfully/,
+    waits: {
+      'src/saves/file_helper.cpp': ['name', 'load number', 'delete number', 'delete sure'],
+      'src/shell/game.cpp': ['leaving on exit'],
+    },
+  },
+  {
+    name: 'a death, its question and a restart',
+    seed: 5,
+    lines: [...OPENING, 'climb', 'jump', 's', '', '', 'exit', ''],
+    shows: /GAME OVER[\s\S]*Thick jungle/,
+    waits: { 'src/shell/game.cpp': ['after death'] },
+  },
+];
+
+const shared = {};
+before(async () => {
+  shared.site = await serveSite(checkedSite);
+  shared.browser = await openBrowser();
+});
+after(async () => {
+  await shared.browser?.close();
+  shared.browser?.remove();
+  await shared.site?.close();
+});
+
+for (const script of SCRIPTS) {
+  test(`the checked module waits as the terminal does: ${script.name}`, async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-waits-'));
+    try {
+      const expected = playInTerminal(script.lines, { seed: script.seed, saveDir: folder });
+      assert.match(expected, script.shows);
+      // Closed whatever happens: a tab left open would keep the next one waiting.
+      const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=${script.seed}`);
+      try {
+        await game.play(script.lines);
+        assert.deepEqual(game.errors, []);
+        assert.equal(await game.shown(), expected);
+      } finally {
+        await game.page.close();
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
+
+// A new wait in the game's sources fails here until a script above reaches it.
+test('the scripts reach as many waits as the sources have, file by file', () => {
+  const found = {};
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else if (/\.(cpp|h)$/.test(entry.name)) {
+        const text = readFileSync(path, 'utf8');
+        const calls = text.match(/\bio_?\(?\)?\.(read_command|read_line|pause|pause_before_leaving)\(\)/g);
+        if (calls) found[relative(root, path)] = calls.length;
+      }
+    }
+  };
+  walk(join(root, 'src'));
+  // Reached only by a win, which no scene raises; Game::run, where it is,
+  // is instrumented with the rest of the game's namespace all the same.
+  const reached = { 'src/shell/game.cpp': 1 };
+  for (const script of SCRIPTS) {
+    for (const [file, waits] of Object.entries(script.waits)) {
+      reached[file] = (reached[file] ?? 0) + waits.length;
+    }
+  }
+  assert.deepEqual(reached, found);
+});
