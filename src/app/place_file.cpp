@@ -1,6 +1,8 @@
 #include "app/place_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,19 @@ namespace {
 
 [[noreturn]] void fail_with_errno() {
     throw std::runtime_error(std::strerror(errno));
+}
+
+// A thread that takes no signal: the terminal's handlers must run on the
+// game's own thread, whose read they interrupt to put the terminal back.
+template <class Work>
+std::thread writer_without_signals(Work work) {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread thread(std::move(work));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
 }
 
 // Enough names for every refused place a player could meet.
@@ -70,7 +85,7 @@ void PlaceFile::write(std::string_view text) {
         }
         waiting_ = std::string(text);
         if (!writer_.joinable())
-            writer_ = std::thread([this] { write_in_turn(); });
+            writer_ = writer_without_signals([this] { write_in_turn(); });
     }
     changed_.notify_all();
 }
