@@ -12,15 +12,16 @@ namespace thornwallowtrail {
 
 namespace {
 
-enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory };
+enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory, kScreenReader };
 
-constexpr std::array<option, 7> kOptions{{
+constexpr std::array<option, 8> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"seed", required_argument, nullptr, kSeed},
     {"transcript", required_argument, nullptr, kTranscript},
     {"replay", required_argument, nullptr, kReplay},
     {"save-dir", required_argument, nullptr, kSaveDirectory},
+    {"screen-reader", no_argument, nullptr, kScreenReader},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -99,6 +100,9 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
                     return UsageError{"the save folder's name is empty"};
                 options.save_directory = optarg;
                 break;
+            case kScreenReader:
+                options.screen_reader = true;
+                break;
             case ':':
                 // MinGW's getopt_long, BSD's, also says so of a value given
                 // to an option that takes none.
@@ -139,6 +143,10 @@ your way through a maze and find a way out. "help" lists what you can do,
                            (its last run), then go on reading commands
       --save-dir=DIR     keep saved games in DIR instead of lib/saved_games
                            under the current folder
+      --screen-reader    for a screen reader or a braille display: each
+                           picture is one line that says what it shows,
+                           the screen is never cleared and lines are not
+                           wrapped
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

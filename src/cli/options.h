@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> transcript;
     std::optional<std::string> replay;
     std::string save_directory = "lib/saved_games/";
+    bool screen_reader = false;
 
     bool operator==(const Options&) const = default;
 };
