@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/every_picture.h"
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
@@ -50,7 +51,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndStartNothing) {
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_THAT(help.output, StartsWith("Usage: thornwallowtrail [OPTION]...\n"));
     for (const char* option : {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR",
-                               "--help", "--version", "lib/saved_games"}) {
+                               "--screen-reader", "--help", "--version", "lib/saved_games"}) {
         EXPECT_THAT(help.output, HasSubstr(option));
     }
     const ProgramRun version = run_with({"--version"}, "", dir.path());
@@ -198,6 +199,63 @@ TEST(CommandLine, ATranscriptRecordsTheGameAndReplaysIt) {
     EXPECT_EQ(replayed.output, screen_of(transcript));
     const std::string again = contents(dir.path() / "again.txt");
     EXPECT_EQ(again.substr(again.find('\n')), transcript.substr(transcript.find('\n')));
+}
+
+// The output with each picture's rows, wherever they stand whole, replaced
+// by the one line that describes it; the longest picture is tried first.
+std::string with_pictures_described(const std::string& output) {
+    std::vector<const Picture*> longest_first;
+    for (const NamedPicture& named : every_picture()) longest_first.push_back(&named.picture);
+    std::ranges::stable_sort(longest_first, std::greater{}, &Picture::size);
+    Lines lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+
+    std::string described_output;
+    for (std::size_t i = 0; i < lines.size();) {
+        const auto here = std::ranges::find_if(longest_first, [&](const Picture* picture) {
+            return i + picture->size() <= lines.size() &&
+                   std::equal(picture->begin(), picture->end(), lines.begin() + i);
+        });
+        if (here == longest_first.end()) {
+            described_output += lines[i++] + "\n";
+        } else {
+            described_output += described(**here) + "\n";
+            i += (*here)->size();
+        }
+    }
+    return described_output;
+}
+
+// Through pipes a screen reader hears today's game, each picture one line.
+// A picture missing from every_picture() would keep its rows in the
+// expected text and not match.
+TEST(CommandLine, AScreenReaderHearsTheGameWithEachPictureAsOneLine) {
+    TempDir dir;
+    const std::string input = text_of(kWalkthrough);
+    const ProgramRun plain = run_with({"--seed=" + kKindSeed}, input, dir.path());
+    fs::remove_all(dir.path() / "lib");
+    const ProgramRun spoken = run_with(
+        {"--seed=" + kKindSeed, "--screen-reader", "--transcript=t.txt"}, input, dir.path());
+    ASSERT_EQ(spoken.exit_status, 0);
+    const std::string expected = with_pictures_described(plain.output);
+    ASSERT_NE(expected, plain.output);
+    EXPECT_EQ(spoken.output, expected);
+    for (const char* shown :
+         {"[Picture: A dense jungle", "[Picture: A snake", "[Picture: A junction"})
+        EXPECT_THAT(spoken.output, HasSubstr(shown));
+
+    // The transcript keeps the lines shown, and no clear, as none was made.
+    const std::string transcript = contents(dir.path() / "t.txt");
+    EXPECT_THAT(transcript, HasSubstr("\n| [Picture: A dense jungle"));
+    EXPECT_THAT(transcript, Not(HasSubstr("\n" + std::string(kClearLine) + "\n")));
+    std::string shown;
+    std::istringstream lines(transcript);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("|"))
+            shown += line.substr(line.size() > 1 ? 2 : 1) + "\n";
+    }
+    EXPECT_EQ(shown, spoken.output);
 }
 
 TEST(CommandLine, AReplayGoesOnWithWhatIsTyped) {

@@ -8,11 +8,14 @@
 
 #include "saves/saved_game_format.h"
 #include "shell/game.h"
+#include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
+#include "support/every_picture.h"
 #include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 #include "support/walkthrough.h"
+#include "surface/pictures.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -80,6 +83,12 @@ Lines screen_before_read(const Lines& transcript, std::size_t n) {
     return screen;
 }
 
+std::size_t tallest_picture() {
+    std::size_t rows = 0;
+    for (const NamedPicture& named : every_picture()) rows = std::max(rows, named.picture.size());
+    return rows;
+}
+
 // The lines played straight through, and stopped at each command read and
 // continued from the place kept there, print the same from the next typed
 // line on; the continued game first shows the screen it was stopped at.
@@ -103,11 +112,13 @@ int expect_continues_as_if_never_stopped(const Lines& lines) {
             continue;
         const Lines continued = play(store, b, true).transcript();
         EXPECT_EQ(from_read(continued, 0), from_read(whole, n)) << "stopped before line " << n;
-        // A screen that scrolled on for long shows its last lines.
+        // A screen that scrolled on for long shows its last lines, where a
+        // picture cut by the limit is left out whole.
         const Lines shown = screen_before_read(continued, 0);
         const Lines screen = screen_before_read(whole, n);
-        EXPECT_EQ(shown.size(), std::min(screen.size(), ScreenRecorder::kMaxLines))
-            << "stopped before line " << n;
+        const std::size_t kept = std::min(screen.size(), ScreenRecorder::kMaxLines);
+        EXPECT_LE(shown.size(), kept) << "stopped before line " << n;
+        EXPECT_GT(shown.size() + tallest_picture(), kept) << "stopped before line " << n;
         if (shown.size() <= screen.size()) {
             EXPECT_EQ(shown,
                       Lines(screen.end() - static_cast<std::ptrdiff_t>(shown.size()), screen.end()))
@@ -163,6 +174,29 @@ TEST(KeptPlace, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
     EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
 }
 
+// A kept picture is shown again as a picture, so a screen reader hears it in
+// words when the game goes on, whichever way the game that kept it showed it.
+TEST(KeptPlace, APictureShownAgainIsSaidInWordsToAScreenReader) {
+    MemoryPlace store;
+    play(store, {"", ""});
+    const KeptPlace from = read_kept_place(store.text.value());
+    ScriptedConsole console(Lines{});
+    ScreenReaderConsole screen_reader(console);
+    SeededRandom random(from.random_state);
+    TempDir root;
+    try {
+        Game(screen_reader, random, root.path() / "saves").run(from);
+    } catch (const EndOfInput&) {
+    }
+    const Lines shown = console.transcript();
+    EXPECT_THAT(shown, ::testing::Contains(described(pictures::jungle)));
+    for (std::string_view row : pictures::jungle) {
+        if (row.size() > 8) {
+            EXPECT_THAT(shown, ::testing::Not(::testing::Contains(std::string(row))));
+        }
+    }
+}
+
 TEST(KeptPlace, TheTextReadsBackAsWritten) {
     KeptPlace place;
     place.record.score = 12;
@@ -173,7 +207,8 @@ TEST(KeptPlace, TheTextReadsBackAsWritten) {
     place.random_state = 42;
     place.screen = {{LineKind::prose, "Life: 6 \"quoted\"\tand ünïcode"},
                     {LineKind::drawn, "  /\\  "},
-                    {LineKind::laid_out, "help   menu"}};
+                    {LineKind::laid_out, "help   menu"},
+                    {LineKind::picture, "A cave.", {" __ ", "/  \\", ""}}};
     EXPECT_EQ(read_kept_place(kept_place_text(place)), place);
 }
 
@@ -199,6 +234,15 @@ TEST(KeptPlace, ATextThatIsNoPlaceIsRefusedSayingWhy) {
         {with("\"same_scene\": false", "\"same_scene\": 1"), "'same_scene' is not true or false"},
         {with("\"screen\": []", "\"screen\": [[\"bold\", \"x\"]]"), "of no kind the game knows"},
         {with("\"screen\": []", "\"screen\": [\"x\"]"), "not a kind and a text"},
+        {with("\"screen\": []", "\"screen\": [[\"prose\", \"x\", []]]"), "not a kind and a text"},
+        {with("\"screen\": []", "\"screen\": [[\"picture\", \"A cave.\"]]"),
+         "not a description and its rows"},
+        {with("\"screen\": []", "\"screen\": [[\"picture\", \"\", [\"x\"]]]"),
+         "no description of 1 to 120"},
+        {with("\"screen\": []", "\"screen\": [[\"picture\", \"A\\u001b[2J\", [\"x\"]]]"),
+         "no description of 1 to 120"},
+        {with("\"screen\": []", "\"screen\": [[\"picture\", \"A cave.\", [1]]]"),
+         "a row of a picture"},
         {with("\"screen\": []", "\"screen\": []" + std::string(", \"extra\": 1")),
          "'extra' is no member"},
         {with("\"Cave\"", "\"BaseScene\""), "its game: 'current_class' names no scene"},

@@ -16,7 +16,14 @@ using ::testing::IsEmpty;
 
 const std::string hint = "Chin up, stay positive, you are sure the end is just around the corner.";
 
-std::vector<std::string> lines(std::initializer_list<std::string> head, Picture picture = {},
+std::vector<std::string> lines(std::initializer_list<std::string> head,
+                               std::initializer_list<std::string> tail = {}) {
+    std::vector<std::string> result(head);
+    result.insert(result.end(), tail);
+    return result;
+}
+
+std::vector<std::string> lines(std::initializer_list<std::string> head, const Picture& picture,
                                std::initializer_list<std::string> tail = {}) {
     std::vector<std::string> result(head);
     result.insert(result.end(), picture.begin(), picture.end());

@@ -49,6 +49,11 @@ TEST(Options, AcceptedCommandLines) {
              o.continue_game = true;
              o.transcript = "t.txt";
          })},
+        {{"--screen-reader", "--seed=3"}, with([](Options& o) {
+             o.screen_reader = true;
+             o.seed = 3;
+         })},
+        {{"--sc"}, with([](Options& o) { o.screen_reader = true; })},
         // A value that looks like an option is still the value.
         {{"--transcript", "--help"}, with([](Options& o) { o.transcript = "--help"; })},
     };
@@ -72,6 +77,7 @@ TEST(Options, RefusedCommandLinesSayWhy) {
         {{"-hx"}, "invalid option -- 'x'"},
         {{"--s=1"}, "option '--s' is ambiguous"},
         {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"--screen-reader=on"}, "option '--screen-reader' doesn't allow an argument"},
         {{"--seed"}, "option '--seed' requires an argument"},
         {{"--seed="}, "invalid seed '': give a whole number from 0 to 18446744073709551615"},
         {{"--seed=-1"}, "invalid seed '-1': give a whole number from 0 to 18446744073709551615"},

@@ -1,59 +1,20 @@
-#include "combat/pictures.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "maze/pictures.h"
-#include "shell/pictures.h"
 #include "shell/screens.h"
+#include "support/every_picture.h"
 #include "support/scripted_console.h"
 #include "support/scripted_random.h"
-#include "surface/pictures.h"
 
 namespace thornwallowtrail::test {
 namespace {
 
 using ::testing::ElementsAreArray;
-
-struct Drawing {
-    std::string_view name;
-    Picture lines;
-};
-
-const std::vector<Drawing>& every_picture() {
-    static const std::vector<Drawing> drawings{
-        {"crash", pictures::crash},
-        {"tombstone", pictures::tombstone},
-        {"radio", pictures::radio},
-        {"jungle", pictures::jungle},
-        {"seat", pictures::seat},
-        {"crossroads", pictures::crossroads},
-        {"mountain", pictures::mountain},
-        {"wolf", pictures::wolf},
-        {"forest", pictures::forest},
-        {"cabin_with_flowers", pictures::cabin_with_flowers},
-        {"cabin_without_flowers", pictures::cabin_without_flowers},
-        {"shotgun", pictures::shotgun},
-        {"goat", pictures::goat},
-        {"woodsman", pictures::woodsman},
-        {"cliff", pictures::cliff},
-        {"bat", pictures::bat},
-        {"snake", pictures::snake},
-        {"minotaur", pictures::minotaur},
-        {"maze_entrance", pictures::maze_entrance},
-        {"door", pictures::door},
-        {"treasure", pictures::treasure},
-        {"knife", pictures::knife},
-        {"shield", pictures::shield},
-        {"lever", pictures::lever},
-        {"axe", pictures::axe},
-    };
-    return drawings;
-}
 
 // The width a console shows, with tab stops every eight columns.
 std::size_t shown_width(std::string_view line) {
@@ -73,7 +34,7 @@ bool only(std::string_view text, char c) {
     return !text.empty() && text.find_first_not_of(c) == std::string_view::npos;
 }
 
-std::vector<std::string> as_strings(Picture picture) {
+std::vector<std::string> as_strings(const Picture& picture) {
     return {picture.begin(), picture.end()};
 }
 
@@ -84,8 +45,8 @@ TEST(Pictures, EveryLineIsPrintableNonEmptyAndFitsTheConsole) {
     for (const auto& drawing : every_picture()) {
         // Only the tombstone's first line is made of tabs.
         const bool tabs_allowed = drawing.name == "tombstone";
-        for (std::size_t i = 0; i < drawing.lines.size(); ++i) {
-            const std::string_view line = drawing.lines[i];
+        for (std::size_t i = 0; i < drawing.picture.size(); ++i) {
+            const std::string_view line = drawing.picture.rows()[i];
             SCOPED_TRACE(std::string(drawing.name) + " line " + std::to_string(i + 1) + ": \"" +
                          std::string(line) + "\"");
             EXPECT_FALSE(line.empty());
@@ -100,6 +61,40 @@ TEST(Pictures, EveryLineIsPrintableNonEmptyAndFitsTheConsole) {
     }
 }
 
+// A reader speaks the description where the picture stands: each says in one
+// line of printable text what its picture shows, and no two pictures (the
+// cabin with and without its flowers) sound alike.
+TEST(Pictures, EveryPictureHasItsOwnShortPrintableDescription) {
+    std::set<std::string_view> seen;
+    for (const auto& drawing : every_picture()) {
+        const std::string_view words = drawing.picture.description();
+        SCOPED_TRACE(std::string(drawing.name) + ": \"" + std::string(words) + "\"");
+        EXPECT_FALSE(words.empty());
+        EXPECT_LE(words.size(), kMaxPictureDescription);
+        for (char c : words) EXPECT_TRUE(c >= ' ' && c <= '~') << static_cast<int>(c);
+        EXPECT_TRUE(seen.insert(words).second) << "described like another picture";
+        EXPECT_EQ(described(drawing.picture), "[Picture: " + std::string(words) + "]");
+    }
+}
+
+// What the compile-time check of every description accepts.
+TEST(Pictures, ADescriptionIsOneLineOfOneTo120PrintableCharacters) {
+    const struct {
+        std::string text;
+        bool fits;
+    } cases[] = {
+        {"A wolf.", true},
+        {std::string(120, 'a'), true},
+        {"", false},
+        {std::string(121, 'a'), false},
+        {"A wolf.\nA goat.", false},
+        {"A\twolf.", false},
+        {"A wolf\x7f", false},
+        {"A wolf \xc3\xa9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fits_picture_description(c.text), c.fits) << c.text;
+}
+
 TEST(Pictures, RadioLinesAreAllThirteenWideWithTheirTrailingBlanks) {
     for (std::string_view line : pictures::radio) EXPECT_EQ(line.size(), 13u) << '"' << line << '"';
 }
@@ -107,7 +102,7 @@ TEST(Pictures, RadioLinesAreAllThirteenWideWithTheirTrailingBlanks) {
 // The ground is exactly 26 carets; blanks may set it in from the left, but
 // nothing may follow it.
 TEST(Pictures, TombstoneStartsWithTabsReadsRipAndStandsOnTheGround) {
-    const auto& stone = pictures::tombstone;
+    const auto stone = pictures::tombstone.rows();
     EXPECT_TRUE(only(stone.front(), '\t')) << '"' << stone.front() << '"';
 
     int rip_lines = 0;
@@ -128,8 +123,9 @@ TEST(Pictures, MazeEntranceIsFramedByColumnsOfEights) {
 }
 
 TEST(Pictures, TreasureOpensAndClosesWithRowsOfAsterisks) {
-    EXPECT_TRUE(only(trimmed(pictures::treasure.front()), '*')) << pictures::treasure.front();
-    EXPECT_TRUE(only(trimmed(pictures::treasure.back()), '*')) << pictures::treasure.back();
+    const auto treasure = pictures::treasure.rows();
+    EXPECT_TRUE(only(trimmed(treasure.front()), '*')) << treasure.front();
+    EXPECT_TRUE(only(trimmed(treasure.back()), '*')) << treasure.back();
 }
 
 class PicturesOnScreen : public ::testing::Test {

@@ -1,4 +1,4 @@
-// Linux only: drives the executable through fork and pipes.
+// Linux only: drives the executable through fork, pipes and pseudo-terminals.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "support/run_executable.h"
 #include "support/session.h"
+#include "support/terminal_player.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -141,6 +142,39 @@ TEST(TerminalConsole, MemoryStaysBoundedWhateverTheInput) {
     std::ifstream printed(output);
     const std::string text((std::istreambuf_iterator<char>(printed)), {});
     EXPECT_THAT(text, EndsWith("You cant do that\n"));
+}
+
+// On a terminal a screen reader gets each picture as its one line, prose
+// unbroken however wide, and no screenful of line ends for a clear; the
+// same game without the option shows that the checks see each of them.
+TEST(TerminalConsole, ForAScreenReaderNothingIsDrawnClearedOrWrapped) {
+    const std::string welcome =
+        "Welcome to Thornwallowtrail! This is a text based quest game that reaches back into the "
+        "distant past to a more inoccent time.";
+    const std::string crash_row = "    " + std::string(60, '~');
+    std::string screenful;
+    for (int i = 0; i < 20; ++i) screenful += "\r\n";
+    for (const bool screen_reader : {true, false}) {
+        SCOPED_TRACE(screen_reader ? "--screen-reader" : "no option");
+        TempDir folder;
+        std::vector<std::string> arguments;
+        if (screen_reader)
+            arguments.push_back("--screen-reader");
+        TerminalPlayer player(folder.path(), arguments);
+        ASSERT_TRUE(player.enters_the_jungle()) << player.screen();
+        player.type("help\r");
+        ASSERT_TRUE(player.shows("fun!")) << player.screen();
+        player.type("\x04");
+        EXPECT_EQ(player.exit_status(), 0);
+        const std::string& shown = player.screen();
+        EXPECT_EQ(shown.find(welcome) != std::string::npos, screen_reader);
+        EXPECT_EQ(shown.find("\r\n[Picture: The tail of a crashed plane") != std::string::npos,
+                  screen_reader);
+        EXPECT_EQ(shown.find("\r\n[Picture: A dense jungle") != std::string::npos, screen_reader);
+        EXPECT_NE(shown.find(crash_row) != std::string::npos, screen_reader);
+        EXPECT_NE(shown.find(screenful) != std::string::npos, screen_reader);
+        EXPECT_NE(shown.find("\x1b[H") != std::string::npos, screen_reader);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +63,22 @@ TEST(TranscriptConsole, RecordsWhatIsShownAndTypedInOrder) {
     EXPECT_THAT(r.player.transcript(),
                 ElementsAre("Thick jungle", "  /\\", "> look", kClear, "", "> "));
     EXPECT_EQ(r.failures, 0);
+}
+
+// The player's console gets each picture whole, so one that describes
+// pictures (the page's) has the words; the transcript keeps the rows drawn.
+TEST(TranscriptConsole, PassesAPictureOnWholeAndRecordsItsRows) {
+    struct Describing : ScriptedConsole {
+        void show_picture(const Picture& picture) override { print(described(picture)); }
+    };
+    static constexpr std::array<std::string_view, 2> rows{"/\\", "\\/"};
+    const Picture diamond{rows, "A diamond."};
+    Describing player;
+    std::ostringstream file;
+    TranscriptConsole console(player, file, [] {});
+    console.show_picture(diamond);
+    EXPECT_THAT(player.output(), ElementsAre("[Picture: A diamond.]"));
+    EXPECT_EQ(file.str(), "| /\\\n| \\/\n");
 }
 
 TEST(TranscriptConsole, AFailedWriteIsToldOnceAndTheGameGoesOn) {

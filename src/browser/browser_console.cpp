@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "cli/piped_line_reader.h"
 
@@ -19,6 +20,14 @@ EM_JS(void, page_print, (const char* text, int length, int kind), {
 });
 
 EM_JS(void, page_clear, (), { Module.page.clear(); });
+
+EM_JS(void, page_picture, (const char* rows, int rows_length, const char* description,
+                           int description_length), {
+    Module.page.picture(UTF8ToString(rows, rows_length).split("\n"),
+                        UTF8ToString(description, description_length));
+});
+
+EM_JS(int, page_describes_pictures, (), { return Module.page.describesPictures() ? 1 : 0; });
 
 // A line the page gives once the player presses Enter, cut after `limit`
 // bytes of UTF-8 as a terminal's line is, in memory the caller frees, or 0
@@ -69,6 +78,25 @@ void BrowserConsole::print_drawn(std::string_view line) {
 
 void BrowserConsole::print_laid_out(std::string_view line) {
     page_print(line.data(), static_cast<int>(line.size()), 2);
+}
+
+void BrowserConsole::show_picture(const Picture& picture) {
+    std::string rows;
+    for (std::string_view row : picture.rows()) {
+        if (!rows.empty())
+            rows.push_back('\n');
+        rows.append(row);
+    }
+    const std::string_view description = picture.description();
+    page_picture(rows.data(), static_cast<int>(rows.size()), description.data(),
+                 static_cast<int>(description.size()));
+}
+
+void PictureSetting::show_picture(const Picture& picture) {
+    if (page_describes_pictures() != 0)
+        player_.print(described(picture));
+    else
+        player_.show_picture(picture);
 }
 
 std::optional<std::string> BrowserConsole::read_line(Reading reading) {

@@ -16,8 +16,32 @@ public:
     void print(std::string_view line) override;
     void print_drawn(std::string_view line) override;
     void print_laid_out(std::string_view line) override;
+    // The rows drawn, hidden from screen readers, and the description given
+    // to them in the picture's place.
+    void show_picture(const Picture& picture) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
+};
+
+// The page's setting "Pictures": while it says "describe", each picture is
+// its described line, for everyone and in the transcript, as a screen reader
+// gets it on a terminal; otherwise the whole picture goes on. Put outside
+// the transcript.
+class PictureSetting : public Console {
+public:
+    explicit PictureSetting(Console& player) : player_(player) {}
+
+    void print(std::string_view line) override { player_.print(line); }
+    void print_drawn(std::string_view line) override { player_.print_drawn(line); }
+    void print_laid_out(std::string_view line) override { player_.print_laid_out(line); }
+    void show_picture(const Picture& picture) override;
+    std::optional<std::string> read_line(Reading reading) override {
+        return player_.read_line(reading);
+    }
+    void clear() override { player_.clear(); }
+
+private:
+    Console& player_;
 };
 
 // Hands what is written to the page, which keeps the transcript of the game

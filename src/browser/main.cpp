@@ -53,7 +53,8 @@ int main(int argc, char* argv[]) {
                                     std::chrono::system_clock::now())
                << std::flush;
     BrowserConsole page;
-    TranscriptConsole console(page, transcript, [] { tell_transcript_failed(); });
+    TranscriptConsole recorded(page, transcript, [] { tell_transcript_failed(); });
+    PictureSetting console(recorded);
     SeededRandom random(seed);
     try {
         Game(console, random, kSaveDirectory).run();

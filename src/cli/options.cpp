@@ -12,9 +12,9 @@ namespace thornwallowtrail {
 
 namespace {
 
-enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory, kContinue };
+enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory, kContinue, kScreenReader };
 
-constexpr std::array<option, 8> kOptions{{
+constexpr std::array<option, 9> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"seed", required_argument, nullptr, kSeed},
@@ -22,6 +22,7 @@ constexpr std::array<option, 8> kOptions{{
     {"replay", required_argument, nullptr, kReplay},
     {"save-dir", required_argument, nullptr, kSaveDirectory},
     {"continue", no_argument, nullptr, kContinue},
+    {"screen-reader", no_argument, nullptr, kScreenReader},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -103,6 +104,9 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
             case kContinue:
                 options.continue_game = true;
                 break;
+            case kScreenReader:
+                options.screen_reader = true;
+                break;
             case ':':
                 // MinGW's getopt_long, BSD's, also says so of a value given
                 // to an option that takes none.
@@ -149,6 +153,10 @@ your way through a maze and find a way out. "help" lists what you can do,
                            under the current folder
       --continue         go on from where the last game on a terminal was
                            left (by "exit", Ctrl-D or a closed window)
+      --screen-reader    for a screen reader or a braille display: each
+                           picture is one line that says what it shows,
+                           the screen is never cleared and lines are not
+                           wrapped
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> replay;
     bool continue_game = false;  // go on from the place kept by an earlier run
     std::string save_directory = "lib/saved_games/";
+    bool screen_reader = false;
 
     bool operator==(const Options&) const = default;
 };

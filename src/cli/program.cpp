@@ -16,6 +16,7 @@
 #include "saves/save_directory.h"
 #include "shell/game.h"
 #include "shell/printable.h"
+#include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
 #include "transcript/transcript_console.h"
 #include "transcript/transcript_format.h"
@@ -173,6 +174,11 @@ int run_program(int argc, char* const argv[],
                 << " any more; the game goes on without it\n";
         });
     }
+
+    // Outside the transcript, which then records the described lines shown.
+    std::optional<ScreenReaderConsole> screen_reader;
+    if (options.screen_reader)
+        console = &screen_reader.emplace(*console);
 
     SeededRandom random(kept ? kept->random_state : seed);
     std::optional<PlaceKeeping> keeping;

@@ -4,8 +4,10 @@ namespace thornwallowtrail::pictures {
 
 // One raw string per line, so that each drawing reads here as it is printed; the
 // formatter would pack the short ones together.
+namespace {
+
 // clang-format off
-const std::array<std::string_view, 13> bat{
+constexpr std::array<std::string_view, 13> bat_rows{
     R"(  __                         /\     /\                         __)",
     R"( /  `-._                    /  \___/  \                    _.-'  \)",
     R"(|       `-._               |  _     _  |               _.-'       |)",
@@ -21,7 +23,7 @@ const std::array<std::string_view, 13> bat{
     R"(                                `V')",
 };
 
-const std::array<std::string_view, 14> snake{
+constexpr std::array<std::string_view, 14> snake_rows{
     R"(                    __...------...__)",
     R"(              _.-''                 ``--..__)",
     R"(           .-'          .-.                 `-._)",
@@ -38,7 +40,7 @@ const std::array<std::string_view, 14> snake{
     R"(       |               |)",
 };
 
-const std::array<std::string_view, 23> minotaur{
+constexpr std::array<std::string_view, 23> minotaur_rows{
     R"(    .-.                                   .-.      _)",
     R"(   (   `-.__                         __.-'   )    | |`-._)",
     R"(    `-.__   `-.__  .---------.  __.-'   __.-'     | |    `.)",
@@ -64,5 +66,14 @@ const std::array<std::string_view, 23> minotaur{
     R"(             /__/\__\       /__/\__\             |_|)",
 };
 // clang-format on
+
+}  // namespace
+
+const Picture bat{bat_rows, "A bat with its wings spread wide, big ears, round eyes and fangs."};
+const Picture snake{snake_rows,
+                    "A snake's head with its jaws wide open, showing its fangs and forked tongue."};
+const Picture minotaur{
+    minotaur_rows,
+    "A muscular bull-headed monster with horns, holding a great axe upright beside it."};
 
 }  // namespace thornwallowtrail::pictures

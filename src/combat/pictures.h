@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "shell/io.h"
 
 namespace thornwallowtrail::pictures {
 
 // A bat with outstretched wing, ears, eyes and fangs.
-extern const std::array<std::string_view, 13> bat;
+extern const Picture bat;
 // A snake's head with open jaws and fangs.
-extern const std::array<std::string_view, 14> snake;
+extern const Picture snake;
 // A bull-headed, muscular figure holding an axe upright.
-extern const std::array<std::string_view, 23> minotaur;
+extern const Picture minotaur;
 
 }  // namespace thornwallowtrail::pictures

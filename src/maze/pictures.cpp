@@ -4,8 +4,10 @@ namespace thornwallowtrail::pictures {
 
 // One raw string per line, so that each drawing reads here as it is printed; the
 // formatter would pack the short ones together.
+namespace {
+
 // clang-format off
-const std::array<std::string_view, 19> maze_entrance{
+constexpr std::array<std::string_view, 19> maze_entrance_rows{
     R"(88`-._                                                        _.-'88)",
     R"(88    `-._                                                _.-'    88)",
     R"(88        `-._                                        _.-'        88)",
@@ -27,7 +29,7 @@ const std::array<std::string_view, 19> maze_entrance{
     R"(88_.-'                                                        `-._88)",
 };
 
-const std::array<std::string_view, 20> door{
+constexpr std::array<std::string_view, 20> door_rows{
     R"(88`-._                                                        _.-'88)",
     R"(88    `-._                                                _.-'    88)",
     R"(88        `-._                                        _.-'        88)",
@@ -50,7 +52,7 @@ const std::array<std::string_view, 20> door{
     R"(88_.-'                                                        `-._88)",
 };
 
-const std::array<std::string_view, 20> treasure{
+constexpr std::array<std::string_view, 20> treasure_rows{
     R"(****************************************************************)",
     R"(___|_______|_______|_______|_______|_______|_______|_______|____)",
     R"(   |       |   .--------------------------------.  |       |)",
@@ -73,7 +75,7 @@ const std::array<std::string_view, 20> treasure{
     R"(****************************************************************)",
 };
 
-const std::array<std::string_view, 13> knife{
+constexpr std::array<std::string_view, 13> knife_rows{
     R"(                                        __)",
     R"(                                       |  |)",
     R"(               ________________________|  |)",
@@ -89,7 +91,7 @@ const std::array<std::string_view, 13> knife{
     R"(                                       |__|)",
 };
 
-const std::array<std::string_view, 8> shield{
+constexpr std::array<std::string_view, 8> shield_rows{
     R"( _______________________)",
     R"(|  ___________________  |)",
     R"(| |         |         | |)",
@@ -100,7 +102,7 @@ const std::array<std::string_view, 8> shield{
     R"(     `-.`-._|_.-'.-')",
 };
 
-const std::array<std::string_view, 8> lever{
+constexpr std::array<std::string_view, 8> lever_rows{
     R"(     .-.)",
     R"(    (   ))",
     R"(     `-'\\)",
@@ -111,7 +113,7 @@ const std::array<std::string_view, 8> lever{
     R"(   |___________________|)",
 };
 
-const std::array<std::string_view, 11> axe{
+constexpr std::array<std::string_view, 11> axe_rows{
     R"(     .)",
     R"(    /|`-.__             ___)",
     R"(   / |     `--..______ |   |)",
@@ -125,5 +127,18 @@ const std::array<std::string_view, 11> axe{
     R"(                       |___|)",
 };
 // clang-format on
+
+}  // namespace
+
+const Picture maze_entrance{maze_entrance_rows,
+                            "A stone corridor leading to an open doorway at its far end."};
+const Picture door{door_rows, "The same stone corridor, closed at its end by a studded door."};
+const Picture treasure{
+    treasure_rows,
+    "An open chest heaped with gold coins and jewels, before a brick wall on a tiled floor."};
+const Picture knife{knife_rows, "A large hunting knife lying on its side, blade to the left."};
+const Picture shield{shield_rows, "A shield divided into four quarters."};
+const Picture lever{lever_rows, "A lever standing in its slot, with a round knob at the top."};
+const Picture axe{axe_rows, "An axe with a broad curved blade on a long handle."};
 
 }  // namespace thornwallowtrail::pictures

@@ -9,10 +9,11 @@
 namespace thornwallowtrail {
 
 // What a room of one kind prints on entering: a heading, a three-line
-// diagram of the junction with the player as "#", and the ways on offer.
+// diagram of the junction with the player as "#" (a picture), and the ways on
+// offer.
 struct TileText {
     std::string_view heading;
-    std::array<std::string_view, 3> diagram;
+    Picture diagram;
     std::vector<std::string_view> options;
 };
 

@@ -20,10 +20,11 @@ struct KindName {
     LineKind kind;
     std::string_view name;
 };
-constexpr std::array<KindName, 3> kKindNames{{
+constexpr std::array<KindName, 4> kKindNames{{
     {LineKind::prose, "prose"},
     {LineKind::drawn, "drawn"},
     {LineKind::laid_out, "laid out"},
+    {LineKind::picture, "picture"},
 }};
 
 [[noreturn]] void fail(const std::string& description) {
@@ -53,14 +54,29 @@ std::vector<ScreenLine> screen_lines(const Json& value) {
              " lines");
     std::vector<ScreenLine> lines;
     for (const Json& line : value) {
-        if (!line.is_array() || line.size() != 2 || !line[0].is_string() || !line[1].is_string())
+        if (!line.is_array() || line.size() < 2 || !line[0].is_string() || !line[1].is_string())
             fail("a line of 'screen' is not a kind and a text");
         const std::string& name = line[0].get_ref<const std::string&>();
         auto kind = std::find_if(kKindNames.begin(), kKindNames.end(),
                                  [&](const KindName& k) { return k.name == name; });
         if (kind == kKindNames.end())
             fail("a line of 'screen' is of no kind the game knows: " + json_string(name));
-        lines.push_back({kind->kind, line[1].get<std::string>()});
+        ScreenLine shown{kind->kind, line[1].get<std::string>()};
+        // A picture is its description and then its rows.
+        if (shown.kind == LineKind::picture) {
+            if (line.size() != 3 || !line[2].is_array())
+                fail("a picture of 'screen' is not a description and its rows");
+            if (!fits_picture_description(shown.text))
+                fail("a picture of 'screen' has no description of 1 to 120 printable characters");
+            for (const Json& row : line[2]) {
+                if (!row.is_string())
+                    fail("a row of a picture of 'screen' is not a text");
+                shown.rows.push_back(row.get<std::string>());
+            }
+        } else if (line.size() != 2) {
+            fail("a line of 'screen' is not a kind and a text");
+        }
+        lines.push_back(std::move(shown));
     }
     return lines;
 }
@@ -80,6 +96,14 @@ std::string kept_place_text(const KeptPlace& place) {
         out += json_string(kind_name(line.kind));
         out += ", ";
         out += json_string(line.text);
+        if (line.kind == LineKind::picture) {
+            out += ", [";
+            for (std::size_t i = 0; i < line.rows.size(); ++i) {
+                out += i == 0 ? "" : ", ";
+                out += json_string(line.rows[i]);
+            }
+            out += ']';
+        }
         out += ']';
     }
     out += "], \"game\": ";

@@ -2,11 +2,11 @@
 
 namespace thornwallowtrail {
 
-void Io::show(Picture picture) {
-    for (std::string_view line : picture) console_.print_drawn(line);
+std::string described(const Picture& picture) {
+    return "[Picture: " + std::string(picture.description()) + "]";
 }
 
-void Io::show_laid_out(Picture lines) {
+void Io::show_laid_out(std::span<const std::string_view> lines) {
     for (std::string_view line : lines) console_.print_laid_out(line);
 }
 

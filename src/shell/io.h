@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -35,6 +36,57 @@ constexpr std::string_view prompt_for(Reading reading) {
 // so no input can use up memory, and a transcript may hold no longer one.
 inline constexpr std::size_t kMaxTypedLine = 1024 * 1024;
 
+// The longest description of a picture: one sentence a reader speaks at once.
+inline constexpr std::size_t kMaxPictureDescription = 120;
+
+// Whether `text` can describe a picture: one line of printable ASCII, neither
+// empty nor longer than kMaxPictureDescription.
+constexpr bool fits_picture_description(std::string_view text) {
+    if (text.empty() || text.size() > kMaxPictureDescription)
+        return false;
+    for (char c : text) {
+        if (c < ' ' || c > '~')
+            return false;
+    }
+    return true;
+}
+
+// A drawing, one text line per row printed as it stands, and the sentence
+// that says what it shows for a player who cannot see it. Made only at
+// compile time, so a picture without fitting words does not build.
+class Picture {
+public:
+    template <std::size_t N>
+    consteval Picture(const std::array<std::string_view, N>& rows, std::string_view description)
+        : rows_(rows), description_(description) {
+        if (!fits_picture_description(description))
+            throw "a picture's description is one line of 1 to 120 printable characters";
+    }
+
+    // A picture shown again from text kept between runs, whose description
+    // the reader of that text has checked with fits_picture_description.
+    static Picture shown_again(std::span<const std::string_view> rows,
+                               std::string_view description) {
+        return Picture(rows, description);
+    }
+
+    std::span<const std::string_view> rows() const { return rows_; }
+    std::string_view description() const { return description_; }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    Picture(std::span<const std::string_view> rows, std::string_view description)
+        : rows_(rows), description_(description) {}
+
+    std::span<const std::string_view> rows_;
+    std::string_view description_;
+};
+
+// The one line that stands for a picture where it is described, not drawn.
+std::string described(const Picture& picture);
+
 // The player's console as the game sees it. The real one is wired in by the
 // executable; tests use a scripted one.
 class Console {
@@ -46,6 +98,11 @@ public:
     // A line of instructions laid out in columns: never wrapped where lines are
     // drawn as they stand, yet text to read, not a picture.
     virtual void print_laid_out(std::string_view line) { print_drawn(line); }
+    // A whole picture, its rows with its description: a console decides
+    // whether to draw the rows or say the words.
+    virtual void show_picture(const Picture& picture) {
+        for (std::string_view row : picture.rows()) print_drawn(row);
+    }
     // One line without its line end, or nothing once input has ended. What
     // the line is for lets a console prompt for it or keep it in a history.
     virtual std::optional<std::string> read_line(Reading reading) = 0;
@@ -65,9 +122,6 @@ public:
 // cannot swallow it.
 struct EndOfInput {};
 
-// A drawing: one text line per element, printed as it stands.
-using Picture = std::span<const std::string_view>;
-
 // The console and the random source together, as every scene uses them.
 class Io {
 public:
@@ -75,9 +129,9 @@ public:
 
     void say(std::string_view line) { console_.print(line); }
     void blank() { console_.print(""); }
-    void show(Picture picture);
+    void show(const Picture& picture) { console_.show_picture(picture); }
     // Text laid out line by line, such as a list of commands.
-    void show_laid_out(Picture lines);
+    void show_laid_out(std::span<const std::string_view> lines);
     void clear() { console_.clear(); }
 
     // Each throws EndOfInput when input has ended.

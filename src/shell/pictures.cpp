@@ -4,8 +4,10 @@ namespace thornwallowtrail::pictures {
 
 // One string per line, so that each drawing reads here as it is printed; the
 // formatter would pack the short lines together.
+namespace {
+
 // clang-format off
-const std::array<std::string_view, 13> crash{
+constexpr std::array<std::string_view, 13> crash_rows{
     R"(                   (    )   (    )            __)",
     R"(                 (    (   )    )   )         |  \)",
     R"(                  (    )   (    )            |   \)",
@@ -21,7 +23,7 @@ const std::array<std::string_view, 13> crash{
     R"(    ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~)",
 };
 
-const std::array<std::string_view, 10> tombstone{
+constexpr std::array<std::string_view, 10> tombstone_rows{
     "\t\t",
     R"(                  _)",
     R"(                _| |_)",
@@ -35,7 +37,7 @@ const std::array<std::string_view, 10> tombstone{
 };
 
 // Trailing blanks are kept: every line is exactly as wide as the radio.
-const std::array<std::string_view, 15> radio{
+constexpr std::array<std::string_view, 15> radio_rows{
     " (  (   )  ) ",
     "(  (  o  )  )",
     " (  ( | )  ) ",
@@ -53,5 +55,16 @@ const std::array<std::string_view, 15> radio{
     "  |_______|  ",
 };
 // clang-format on
+
+}  // namespace
+
+const Picture crash{
+    crash_rows,
+    "The tail of a crashed plane juts up out of the ground, with smoke rising beside it."};
+const Picture tombstone{
+    tombstone_rows,
+    "A headstone with a cross on top and the letters R I P, standing on the grass."};
+const Picture radio{
+    radio_rows, "A hand-held two-way radio with its aerial up and signal waves around the tip."};
 
 }  // namespace thornwallowtrail::pictures

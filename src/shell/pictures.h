@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "shell/io.h"
 
 namespace thornwallowtrail::pictures {
 
 // The tail of the wrecked plane jutting up from the ground, smoking.
-extern const std::array<std::string_view, 13> crash;
+extern const Picture crash;
 // A cross on an arched headstone reading "R  I  P"; the first line is tabs only.
-extern const std::array<std::string_view, 10> tombstone;
+extern const Picture tombstone;
 // A hand-held two-way radio; every line 13 characters wide.
-extern const std::array<std::string_view, 15> radio;
+extern const Picture radio;
 
 }  // namespace thornwallowtrail::pictures

@@ -3,17 +3,19 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "shell/io.h"
 
 namespace thornwallowtrail {
 
 // How a line was printed, so that it can be shown again the same way.
-enum class LineKind { prose, drawn, laid_out };
+enum class LineKind { prose, drawn, laid_out, picture };
 
 struct ScreenLine {
     LineKind kind;
-    std::string text;
+    std::string text;                    // a picture's description
+    std::vector<std::string> rows = {};  // a picture's rows
 
     bool operator==(const ScreenLine&) const = default;
 };
@@ -35,6 +37,7 @@ public:
     void print(std::string_view line) override;
     void print_drawn(std::string_view line) override;
     void print_laid_out(std::string_view line) override;
+    void show_picture(const Picture& picture) override;
     std::optional<std::string> read_line(Reading reading) override {
         return player_.read_line(reading);
     }
@@ -43,11 +46,12 @@ public:
     const std::deque<ScreenLine>& lines() const { return lines_; }
 
 private:
-    void remember(LineKind kind, std::string_view text);
+    void remember(ScreenLine line);
 
     Console& player_;
     std::deque<ScreenLine> lines_;
     std::size_t bytes_ = 0;
+    std::size_t rows_ = 0;  // on the screen: a picture's rows count each
 };
 
 }  // namespace thornwallowtrail

@@ -4,8 +4,10 @@ namespace thornwallowtrail::pictures {
 
 // One string per line, so that each drawing reads here as it is printed; the
 // formatter would pack the short lines together.
+namespace {
+
 // clang-format off
-const std::array<std::string_view, 26> jungle{
+constexpr std::array<std::string_view, 26> jungle_rows{
     R"(              &%&%&&%      @@@@@@@  @@@@@@@@@@o    88o888o88)",
     R"(   %&&%%%& %&%&%%&&&%&&&@o@o@o@@o@@@@@o@@@@@@@@@@888888888888o)",
     R"( %%&%&&%%&%%%&&%%%%&&&&o@@o@@@o@o@@@@@@@@@@@@@@8o8888888888o88ooo8o)",
@@ -34,7 +36,7 @@ const std::array<std::string_view, 26> jungle{
     R"(   \|/   _/ || \_      \|/       _/ || \_   \|/   _/ || \_    \|/)",
 };
 
-const std::array<std::string_view, 8> seat{
+constexpr std::array<std::string_view, 8> seat_rows{
     "         .-------------.",
     "        |  ___________  |",
     "        | |___________| |",
@@ -45,7 +47,7 @@ const std::array<std::string_view, 8> seat{
     "          |_|         |_|",
 };
 
-const std::array<std::string_view, 10> crossroads{
+constexpr std::array<std::string_view, 10> crossroads_rows{
     R"(   *        .      *      .      *    .      *      .     *       .)",
     R"(        .      *        .      *        .        /\         .    *)",
     R"(  *        .        /\      *        .     *    /  \     .      *)",
@@ -58,7 +60,7 @@ const std::array<std::string_view, 10> crossroads{
     R"( /       /        \     /      \      /      \       /      \        \)",
 };
 
-const std::array<std::string_view, 6> mountain{
+constexpr std::array<std::string_view, 6> mountain_rows{
     R"(                         /\)",
     R"(                   /\   /  \     /\)",
     R"(                  /  \ /    \   /  \)",
@@ -67,7 +69,7 @@ const std::array<std::string_view, 6> mountain{
     R"(  _____________/____/__/####\__\______\______________)",
 };
 
-const std::array<std::string_view, 24> wolf{
+constexpr std::array<std::string_view, 24> wolf_rows{
     R"(                                  /\      /\)",
     R"(                                 /  \    /  \)",
     R"(                                / /\ \  / /\ \)",
@@ -94,7 +96,7 @@ const std::array<std::string_view, 24> wolf{
     R"(               /\/                           \\     \)",
 };
 
-const std::array<std::string_view, 23> forest{
+constexpr std::array<std::string_view, 23> forest_rows{
     R"(                                  /\)",
     R"(                                 /  \)",
     R"(                                /    \)",
@@ -120,7 +122,7 @@ const std::array<std::string_view, 23> forest{
     R"(^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^)",
 };
 
-const std::array<std::string_view, 20> cabin_with_flowers{
+constexpr std::array<std::string_view, 20> cabin_with_flowers_rows{
     R"( _____________________________________________________________)",
     R"(|          |                                                  |)",
     R"(|          |                                    __________    |)",
@@ -143,7 +145,7 @@ const std::array<std::string_view, 20> cabin_with_flowers{
     R"(|_____________________________________________________________|)",
 };
 
-const std::array<std::string_view, 20> cabin_without_flowers{
+constexpr std::array<std::string_view, 20> cabin_without_flowers_rows{
     R"( _____________________________________________________________)",
     R"(|          |                                                  |)",
     R"(|          |                                    __________    |)",
@@ -166,7 +168,7 @@ const std::array<std::string_view, 20> cabin_without_flowers{
     R"(|_____________________________________________________________|)",
 };
 
-const std::array<std::string_view, 6> shotgun{
+constexpr std::array<std::string_view, 6> shotgun_rows{
     R"( ____________________________________ ______)",
     R"([____________________________________|      |`--.__________)",
     R"([____________________________________|   o  |              `--..___)",
@@ -175,7 +177,7 @@ const std::array<std::string_view, 6> shotgun{
     R"(                                         `-'           `--..______|)",
 };
 
-const std::array<std::string_view, 42> goat{
+constexpr std::array<std::string_view, 42> goat_rows{
     R"(      _                                      _)",
     R"(      \`.                                  .'/)",
     R"(       \ `.                              .' /)",
@@ -220,7 +222,7 @@ const std::array<std::string_view, 42> goat{
     R"(                         VV)",
 };
 
-const std::array<std::string_view, 20> woodsman{
+constexpr std::array<std::string_view, 20> woodsman_rows{
     R"(                      .-""""""-.                  ___)",
     R"(                     /  _    _  \              .-'   ||)",
     R"(                    |  (o)  (o)  |            /      ||_)",
@@ -243,7 +245,7 @@ const std::array<std::string_view, 20> woodsman{
     R"(              (__________|  |__________)            _||_)",
 };
 
-const std::array<std::string_view, 23> cliff{
+constexpr std::array<std::string_view, 23> cliff_rows{
     R"(      _.--._        ~~~   ~~~~   ~~~   ~~~~   ~~~       _.--._)",
     R"( __.-'      `-.__  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~  __.-'      `-.__)",
     R"(/                `-.~~~~~~~~~~~~~~~~~~~~~~~~~~~~~.-'                \)",
@@ -269,5 +271,31 @@ const std::array<std::string_view, 23> cliff{
     R"(        ~~~~~~~~~~~~~    ~~~~~~~~~~~~~    ~~~~~~~~~~~~~)",
 };
 // clang-format on
+
+}  // namespace
+
+const Picture jungle{
+    jungle_rows,
+    "A dense jungle: tall trees with tangled branches and thick leaves above low ferns."};
+const Picture seat{seat_rows, "A plane seat with its seat belt and armrests."};
+const Picture crossroads{crossroads_rows, "A range of mountain peaks under a starry night sky."};
+const Picture mountain{mountain_rows, "A mountain with a dark cave opening at its foot."};
+const Picture wolf{wolf_rows,
+                   "A wolf's head in profile, ears pricked and jaws open to show its fangs."};
+const Picture forest{forest_rows, "A pine forest with a log cabin among the trees."};
+const Picture cabin_with_flowers{cabin_with_flowers_rows,
+                                 "A cabin room with a hanging lamp, a window, a door, a chair, and "
+                                 "a vase of flowers on the table."};
+const Picture cabin_without_flowers{
+    cabin_without_flowers_rows,
+    "The same cabin room with its lamp, window, door and chair, and an empty vase on the table."};
+const Picture shotgun{shotgun_rows, "A double-barrelled shotgun lying on its side."};
+const Picture goat{
+    goat_rows,
+    "A goat's face seen from the front, with long swept-back horns, drooping ears and a beard."};
+const Picture woodsman{
+    woodsman_rows, "A huge ogre-like woodsman, round-eyed and belted, standing beside a tall axe."};
+const Picture cliff{
+    cliff_rows, "A river pours over the edge of a cliff as a waterfall into a foaming pool below."};
 
 }  // namespace thornwallowtrail::pictures

@@ -1,33 +1,32 @@
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "shell/io.h"
 
 namespace thornwallowtrail::pictures {
 
 // A dense tangle of jungle trees, branches and foliage.
-extern const std::array<std::string_view, 26> jungle;
+extern const Picture jungle;
 // A plane seat.
-extern const std::array<std::string_view, 8> seat;
+extern const Picture seat;
 // A mountain range under a starry sky.
-extern const std::array<std::string_view, 10> crossroads;
+extern const Picture crossroads;
 // A mountain with a dark cave mouth.
-extern const std::array<std::string_view, 6> mountain;
+extern const Picture mountain;
 // A wolf.
-extern const std::array<std::string_view, 24> wolf;
+extern const Picture wolf;
 // A pine forest with a log cabin.
-extern const std::array<std::string_view, 23> forest;
+extern const Picture forest;
 // The cabin room (lamp, window, table, chair, door) with flowers in a vase on the table.
-extern const std::array<std::string_view, 20> cabin_with_flowers;
+extern const Picture cabin_with_flowers;
 // The same room without the flowers: the vase stands empty on the table.
-extern const std::array<std::string_view, 20> cabin_without_flowers;
+extern const Picture cabin_without_flowers;
 // A shotgun.
-extern const std::array<std::string_view, 6> shotgun;
+extern const Picture shotgun;
 // A goat.
-extern const std::array<std::string_view, 42> goat;
+extern const Picture goat;
 // The woodsman as a huge ogre-like figure.
-extern const std::array<std::string_view, 20> woodsman;
+extern const Picture woodsman;
 // A river plunging over a cliff as a waterfall.
-extern const std::array<std::string_view, 23> cliff;
+extern const Picture cliff;
 
 }  // namespace thornwallowtrail::pictures

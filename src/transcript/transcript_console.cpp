@@ -21,6 +21,14 @@ void TranscriptConsole::print_laid_out(std::string_view line) {
     write(shown_lines(line));
 }
 
+// The player's console gets the whole picture, to draw or describe; the
+// transcript keeps its rows, as drawn. A console that describes pictures
+// upstream of this one sends the line it shows instead.
+void TranscriptConsole::show_picture(const Picture& picture) {
+    player_.show_picture(picture);
+    for (std::string_view row : picture.rows()) write(shown_lines(row));
+}
+
 void TranscriptConsole::clear() {
     player_.clear();
     write(std::string(kClearLine) + "\n");

@@ -22,6 +22,7 @@ public:
     void print(std::string_view line) override;
     void print_drawn(std::string_view line) override;
     void print_laid_out(std::string_view line) override;
+    void show_picture(const Picture& picture) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
 
@@ -44,6 +45,7 @@ public:
     void print(std::string_view line) override { player_.print(line); }
     void print_drawn(std::string_view line) override { player_.print_drawn(line); }
     void print_laid_out(std::string_view line) override { player_.print_laid_out(line); }
+    void show_picture(const Picture& picture) override { player_.show_picture(picture); }
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override { player_.clear(); }
 

@@ -199,7 +199,9 @@ void WindowsConsole::print(std::string_view line) {
 }
 
 void WindowsConsole::print_drawn(std::string_view line) {
-    append(line);
+    // Lines drawn as they stand may quote text from outside too (for a
+    // screen reader every line is), so a console sees no control but a tab.
+    append(output_is_console_ ? shown_on_terminal(line, TerminalBytes::utf8) : std::string(line));
 }
 
 std::size_t WindowsConsole::window_rows() const {

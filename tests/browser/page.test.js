@@ -133,13 +133,19 @@ test('the theme and the text size are remembered', async () => {
   });
 });
 
-test('axe finds no accessibility violation, light or dark', async () => {
-  for (const scheme of ['light', 'dark']) {
+test('axe finds no accessibility violation, light or dark, pictures shown or described', async () => {
+  for (const [scheme, pictures] of [
+    ['light', 'show'],
+    ['dark', 'show'],
+    ['light', 'describe'],
+    ['dark', 'describe'],
+  ]) {
     const page = await shared.browser.context.newPage();
     await page.emulateMedia({ colorScheme: scheme });
     const game = new GamePage(page);
     await page.goto(`${shared.site.url}?seed=1`);
     await game.waitForRead(1);
+    await page.locator('#pictures').selectOption(pictures);
     await game.play([...OPENING, 'look pocket']);
     await page.locator('#saves-panel summary').click();
     // Evaluated rather than added as a script, which the page's policy forbids.
@@ -148,9 +154,68 @@ test('axe finds no accessibility violation, light or dark', async () => {
       const results = await window.axe.run(document);
       return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
     });
-    assert.deepEqual(violations, [], scheme);
+    assert.deepEqual(violations, [], `${scheme}, pictures ${pictures}`);
+    await page.locator('#pictures').selectOption('show');
     await page.close();
   }
+});
+
+// A screen reader hears what a picture shows where it stands, once, and
+// never its rows; "describe" puts the same words on the screen instead.
+test('each picture is described in its place; "describe" shows the words instead and is remembered', async () => {
+  await withGame(1, async (game) => {
+    // The log reads as one text: the words stand between the lines around
+    // the picture, with nothing of its rows.
+    const crash = /your plane in the crash\.\.\. \[?Picture: The tail of a crashed plane[^.]*\.\]? Press Enter\.\.\./;
+    try {
+      await game.play(OPENING);
+      const drawn = await game.page.locator('#log').ariaSnapshot();
+      assert.match(drawn, crash);
+      assert.match(drawn, /Picture: A dense jungle/);
+      assert.doesNotMatch(drawn, /~~~~|&%&%/);
+      assert.equal(drawn.match(/The tail of a crashed plane/g).length, 1);
+      assert.match(await game.shown(), /~~~~~~~~~~\n/);
+
+      await game.page.locator('#pictures').selectOption('describe');
+      await game.page.reload();
+      await game.waitForRead(1);
+      await game.play(OPENING);
+      assert.equal(await game.page.locator('#pictures').inputValue(), 'describe');
+      assert.equal(await game.page.locator('#log .picture').count(), 0);
+      const described = await game.page.locator('#log').ariaSnapshot();
+      assert.match(described, crash);
+      assert.equal(described.match(/The tail of a crashed plane/g).length, 1);
+      assert.match(
+        await game.lastScreen(),
+        /^Thick jungle is all around\n\n\n\[Picture: A dense jungle: [^\n]*\]\n/,
+      );
+    } finally {
+      await game.page.locator('#pictures').selectOption('show');
+    }
+  });
+});
+
+// The log is a live region that announces what is added: after a clear only
+// the new screen's text is added, and the earlier screens stay as they were.
+test('a clear makes a screen reader hear only the new text', async () => {
+  await withGame(1, async (game) => {
+    await game.type('');
+    await game.page.evaluate(() => {
+      window.added = [];
+      window.removed = 0;
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) window.added.push(node.textContent);
+          window.removed += record.removedNodes.length;
+        }
+      }).observe(document.getElementById('log'), { childList: true, subtree: true, characterData: true });
+    });
+    await game.type('');
+    const { added, removed } = await game.page.evaluate(() => ({ added: window.added.join('\n'), removed: window.removed }));
+    assert.match(added, /Thick jungle is all around/);
+    assert.doesNotMatch(added, /Press Enter to begin|your plane in the crash|Welcome to Thornwallowtrail/);
+    assert.equal(removed, 0);
+  });
 });
 
 test('a module or script that fails to load leaves a plain message', async () => {

@@ -37,6 +37,25 @@ test('the whole story to the parachute shows the same text as the terminal', asy
   await game.page.close();
 });
 
+test('with pictures described, the story shows what the terminal shows for a screen reader', async () => {
+  const legs = walkthrough();
+  const lines = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, ...legs.to_the_cliff, ''];
+  const expected = playInTerminal(lines, { seed: 2333, screenReader: true });
+  assert.match(expected, /\[Picture: A snake's head/);
+  assert.match(expected, /happy adventuring!/);
+
+  const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=2333`);
+  try {
+    await game.page.locator('#pictures').selectOption('describe');
+    await game.play(lines);
+    assert.equal(await game.shown(), expected);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.page.locator('#pictures').selectOption('show');
+    await game.page.close();
+  }
+});
+
 test('the transcript downloaded from the page is the one the terminal writes', async () => {
   const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-transcript-'));
   try {

@@ -160,7 +160,7 @@ export class GamePage {
     return this.page.evaluate((elements) => {
       const lines = [];
       for (const element of document.querySelectorAll(elements)) {
-        if (element.classList.contains('typed')) continue;
+        if (element.classList.contains('typed') || element.classList.contains('picture-words')) continue;
         if (element.classList.contains('picture')) lines.push(...element.textContent.split('\n'));
         else lines.push(element.textContent);
       }
@@ -175,8 +175,9 @@ export class GamePage {
 }
 
 // The terminal build with its input and output through pipes.
-export function playInTerminal(lines, { seed, saveDir, transcript }) {
+export function playInTerminal(lines, { seed, saveDir, transcript, screenReader }) {
   const args = [`--seed=${seed}`];
+  if (screenReader) args.push('--screen-reader');
   if (saveDir) args.push(`--save-dir=${saveDir}`);
   if (transcript) args.push(`--transcript=${transcript}`);
   const result = spawnSync(executable, args, {

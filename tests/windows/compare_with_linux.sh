@@ -74,4 +74,15 @@ done
 tr -d '\r' <"$work/windows-loads/output.txt" >"$work/windows-loads/output-lf.txt"
 cmp "$work/windows-loads/output-lf.txt" "$work/linux-loads/output.txt" ||
   fail "the loaded games differ"
+
+# For a screen reader the same too: each picture its one line.
+mkdir -p "$work/windows-reader" "$work/linux-reader"
+(cd "$work/windows-reader" && "$wine_run" "$windows_exe" --seed=2333 --screen-reader --save-dir=saves \
+  <../input.txt | tr -d '\r' >output.txt)
+(cd "$work/linux-reader" && "$linux_exe" --seed=2333 --screen-reader --save-dir=saves \
+  <../input.txt >output.txt)
+grep -q '^\[Picture: A dense jungle' "$work/linux-reader/output.txt" ||
+  fail "no picture was described on Linux"
+cmp "$work/windows-reader/output.txt" "$work/linux-reader/output.txt" ||
+  fail "the games for a screen reader differ"
 echo "the Windows and the Linux builds played, wrote and loaded the same"

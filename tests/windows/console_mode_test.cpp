@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/pictures.h"
+#include "shell/screen_reader_console.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
 
@@ -201,6 +203,33 @@ TEST_F(ConsoleModeTest, ControlCharactersInProseShowAsQuestionMarks) {
     type(L"\r");
     console.read_line(Reading::answer);
     EXPECT_EQ(row_above(2), L"echo ?[2J? ? end");
+}
+
+// For a screen reader, as on a Linux terminal: a picture is its one line,
+// prose is left for the console to break at its edge, a clear writes
+// nothing, and text from outside still cannot act on the console.
+TEST_F(ConsoleModeTest, ForAScreenReaderNothingIsDrawnClearedOrWrapped) {
+    const SHORT width = window_width();
+    std::wstring fits;
+    while (fits.size() + 12 <= static_cast<std::size_t>(width))
+        fits += fits.empty() ? L"abcdefghijk" : L" abcdefghijk";
+    const std::wstring line = fits + L" abcdefghijk abcdefghijk";
+    ASSERT_NE(line[static_cast<std::size_t>(width)], L' ');
+    WindowsConsole console;
+    ScreenReaderConsole reader(console);
+    reader.print(utf16_to_utf8(line).value());
+    reader.print("echo \x1b[2J\x07 end");
+    reader.clear();
+    reader.show_picture(pictures::crash);
+    type(L"\r");
+    reader.read_line(Reading::answer);
+    const std::wstring picture = utf8_to_utf16_lenient(described(pictures::crash));
+    // Above the empty row of the Enter: the picture, the echo, then the
+    // prose in two rows, broken by the console inside a word.
+    EXPECT_EQ(row_above(2), picture);
+    EXPECT_EQ(row_above(3), L"echo ?[2J? end");
+    EXPECT_EQ(row_above(5), line.substr(0, static_cast<std::size_t>(width)));
+    EXPECT_EQ(row_above(4), line.substr(static_cast<std::size_t>(width)));
 }
 
 BOOL WINAPI swallow(DWORD) {

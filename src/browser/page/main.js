@@ -9,7 +9,11 @@
   const MAX_LINES = 5000;
   const LOCK_NAME = 'thornwallowtrail-saved-games';
   const RESERVED_NAME = /^\.saved-game-\d+-\d+\.tmp$/;
-  const SETTINGS = { theme: 'thornwallowtrail.theme', fontSize: 'thornwallowtrail.font-size' };
+  const SETTINGS = {
+    theme: 'thornwallowtrail.theme',
+    fontSize: 'thornwallowtrail.font-size',
+    pictures: 'thornwallowtrail.pictures',
+  };
 
   // The module's file, whose name carries a hash as this script's does.
   const MODULE_FILE = document.currentScript?.dataset.module ?? 'thornwallowtrail.wasm';
@@ -50,8 +54,19 @@
     $('font-size').value = value;
   }
 
+  // "describe": each picture from now on is the line that says what it
+  // shows, as a screen reader hears it, rather than its drawing.
+  function applyPictures(choice) {
+    $('pictures').value = choice === 'describe' ? 'describe' : 'show';
+  }
+
   applyTheme(readSetting(SETTINGS.theme));
   applyFontSize(readSetting(SETTINGS.fontSize));
+  applyPictures(readSetting(SETTINGS.pictures));
+  $('pictures').addEventListener('change', (event) => {
+    applyPictures(event.target.value);
+    writeSetting(SETTINGS.pictures, event.target.value);
+  });
   $('theme').addEventListener('change', (event) => {
     applyTheme(event.target.value);
     writeSetting(SETTINGS.theme, event.target.value);
@@ -150,6 +165,20 @@
         fragment = document.createDocumentFragment();
         newScreen();
         picture = null;
+      } else if (item.kind === 'picture') {
+        endPicture();
+        picture = null;
+        // ASCII art says nothing to a screen reader: it hears, in the
+        // picture's place, what the picture shows.
+        const words = document.createElement('div');
+        words.className = 'picture-words visually-hidden';
+        words.textContent = `Picture: ${item.description}`;
+        const drawing = document.createElement('pre');
+        drawing.className = 'picture';
+        drawing.setAttribute('aria-hidden', 'true');
+        drawing.textContent = item.rows.join('\n');
+        fragment.append(words, drawing);
+        lineCount += 1 + item.rows.length;
       } else if (item.kind === 'drawn') {
         if (!picture) {
           picture = document.createElement('pre');
@@ -707,6 +736,8 @@
       page: {
         print: (text, kind) => pending.push({ text, kind }),
         clear: () => pending.push(null),
+        picture: (rows, description) => pending.push({ kind: 'picture', rows, description }),
+        describesPictures: () => $('pictures').value === 'describe',
         readLine,
         transcript: (text) => transcript.push(text),
         transcriptFailed: () => {
