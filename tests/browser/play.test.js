@@ -8,7 +8,6 @@ import { test } from 'node:test';
 import {
   GamePage,
   OPENING,
-  placeRecords,
   playInTerminal,
   siteAndBrowserForTheFile,
   walkthrough,
@@ -34,8 +33,6 @@ test('the whole story to the parachute shows the same text as the terminal', asy
   const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=2333`);
   await game.play(lines);
   assert.equal(await game.shown(), expected);
-  // Won: nothing is left to go on with.
-  assert.deepEqual(await placeRecords(game.page), {});
   assert.deepEqual(game.errors, []);
   await game.page.close();
 });

@@ -737,7 +737,8 @@
 
   // Only the tab that plays keeps its place: another tab's game goes on.
   function keepPlace(contents) {
-    if (leaving || role !== 'playing') return null;
+    // Without a database the page has said it keeps nothing.
+    if (leaving || role !== 'playing' || !database) return null;
     if (placeFailure !== null) {
       const failure = placeFailure;
       placeFailure = null;
