@@ -1,6 +1,9 @@
 // The page keeps its place: opened again, it goes on with the game where it
 // was left, as if it had never closed; New game starts afresh.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { GamePage, OPENING, openBrowser, placeRecords, playInTerminal, serveSite, walkthrough } from './support.js';
 
@@ -26,14 +29,17 @@ async function withBrowser(body) {
 }
 
 // The place is written while the game reads: waits until the database has
-// one that holds the text.
+// one whose screen holds the text.
 async function waitForPlace(page, text) {
   for (let tries = 0; tries < 100; tries += 1) {
     const kept = (await placeRecords(page))['/kept_place'];
-    if (typeof kept === 'string' && kept.includes(text)) return;
+    if (typeof kept === 'string') {
+      const screen = JSON.parse(kept).screen.map(([, line]) => `${line}\n`).join('');
+      if (screen.includes(text)) return;
+    }
     await page.waitForTimeout(100);
   }
-  assert.fail(`no place kept that holds ${JSON.stringify(text)}`);
+  assert.fail(`no place kept that shows ${JSON.stringify(text)}`);
 }
 
 function putRecord(page, key, value) {
@@ -57,42 +63,38 @@ function putRecord(page, key, value) {
   );
 }
 
-const AT_THE_CROSSROADS = /It is beautiful out here[^]*Directions:\n1: Forest\n/;
-
-test('closed at the crossroads and opened again, the game goes on as if it never stopped', async () => {
+test('closed at the crossroads and in the maze, the game goes on each time as if it never stopped', async () => {
   const legs = walkthrough();
   const [leave, ...afterwards] = legs.to_the_cave;
-  const first = [...legs.to_the_plane, leave];
-  // The maze draws on the generator: one restored wrong would go astray.
-  const then = [...afterwards, ...legs.through_the_maze];
-  const straight = playInTerminal([...first, ...then], { seed: 2333 });
-  const untilStopped = playInTerminal(first, { seed: 2333 });
-  assert.ok(straight.startsWith(untilStopped));
-  assert.match(straight, /You made it out of the maze!!!/);
+  const maze = legs.through_the_maze;
+  // Stopped at the crossroads, then among the maze's rooms, whose encounters
+  // draw on the generator: one restored wrong would go astray.
+  const parts = [[...legs.to_the_plane, leave], [...afterwards, ...maze.slice(0, 7)], maze.slice(7)];
+  const terminal = (count) => playInTerminal(parts.slice(0, count).flat(), { seed: 2333 });
+  assert.match(terminal(3), /You made it out of the maze!!!/);
 
-  const browser = await openBrowser();
+  const profile = mkdtempSync(join(tmpdir(), 'thornwallowtrail-'));
   try {
-    const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
-    await game.play(first);
-    const crossroads = await game.lastScreen();
-    assert.match(crossroads, AT_THE_CROSSROADS);
-    assert.ok(untilStopped.endsWith(crossroads));
-    await waitForPlace(game.page, 'It is beautiful out here');
-    await browser.close();
-
-    const reopened = await openBrowser(browser.profile);
-    const again = await GamePage.open(reopened.context, site.url);
-    assert.equal(await again.shown(), crossroads);
-    assert.equal(await again.page.locator('#command').isDisabled(), false);
-    await again.play(then);
-    assert.equal(await again.shown(), crossroads + straight.slice(untilStopped.length));
-    // Never among the saved games.
-    await again.page.locator('#saves-panel summary').click();
-    assert.equal(await again.page.locator('#saves-list li').count(), 0);
-    assert.deepEqual(again.errors, []);
-    await reopened.close();
+    let kept = ''; // the screen shown again
+    for (const [i, part] of parts.entries()) {
+      const browser = await openBrowser(profile);
+      try {
+        const game = await GamePage.open(browser.context, i === 0 ? `${site.url}?seed=2333` : site.url);
+        assert.equal(await game.shown(), i === 0 ? terminal(0) : kept);
+        await game.play(part);
+        const before = terminal(i);
+        assert.equal(await game.shown(), (i === 0 ? before : kept) + terminal(i + 1).slice(before.length));
+        kept = await game.lastScreen();
+        if (i === 0) assert.match(kept, /^It is beautiful out here[^]*Directions:\n1: Forest\n/);
+        await waitForPlace(game.page, kept);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await browser.close();
+      }
+    }
+    assert.match(kept, /^You made it out of the maze!!![^]*Directions:/);
   } finally {
-    browser.remove();
+    rmSync(profile, { recursive: true, force: true });
   }
 });
 
@@ -143,30 +145,29 @@ test('a kept place that is refused is moved aside, replacing nothing, and a new 
   });
 });
 
-test('a waiting tab writes no place and drops none; taking over goes on from the playing tab\'s', async () => {
+test('a tab that does not play drops no place; Play here goes on from the one kept', async () => {
   await withBrowser(async (browser) => {
-    const playing = await GamePage.open(browser.context, site.url);
-    await playing.play(OPENING);
-    await waitForPlace(playing.page, 'Thick jungle');
+    const first = await GamePage.open(browser.context, site.url);
+    await first.play(OPENING);
+    await waitForPlace(first.page, 'Thick jungle');
+    const jungle = await first.lastScreen();
 
-    const waiting = new GamePage(await browser.context.newPage());
-    await waiting.page.goto(site.url);
-    await waiting.page.waitForFunction(() => document.documentElement.dataset.role === 'waiting');
-    waiting.page.once('dialog', (dialog) => dialog.accept());
-    await Promise.all([waiting.page.waitForEvent('load'), waiting.page.getByRole('button', { name: 'New game' }).click()]);
-    await waiting.page.waitForFunction(() => document.documentElement.dataset.role === 'waiting');
-    assert.match((await placeRecords(playing.page))['/kept_place'], /Thick jungle/);
+    const second = new GamePage(await browser.context.newPage());
+    await second.page.goto(site.url);
+    await second.page.waitForFunction(() => document.documentElement.dataset.role === 'waiting');
+    await second.page.getByRole('button', { name: 'Play here' }).click();
+    await second.waitForRead(1);
+    assert.equal(await second.lastScreen(), jungle);
+    await first.page.waitForFunction(() => document.documentElement.dataset.role === 'lost');
 
-    await playing.play(['climb']);
-    await waitForPlace(playing.page, 'Your plane is just out of reach');
-    const screen = await playing.lastScreen();
-    // Opened again without asking for a new game, it goes on when it plays.
-    await waiting.page.reload();
-    await waiting.page.waitForFunction(() => document.documentElement.dataset.role === 'waiting');
-    await waiting.page.getByRole('button', { name: 'Play here' }).click();
-    await waiting.waitForRead(1);
-    assert.equal(await waiting.lastScreen(), screen);
-    assert.match(screen, /Your plane is just out of reach\n$/);
-    assert.deepEqual([...playing.errors, ...waiting.errors], []);
+    // New game in the tab that lost the game leaves the other's place alone.
+    first.page.once('dialog', (dialog) => dialog.accept());
+    await Promise.all([first.page.waitForEvent('load'), first.page.getByRole('button', { name: 'New game' }).click()]);
+    await first.page.waitForFunction(() => document.documentElement.dataset.role === 'waiting');
+    assert.match((await placeRecords(second.page))['/kept_place'], /Thick jungle/);
+
+    await second.play(['climb']);
+    await waitForPlace(second.page, 'Your plane is just out of reach');
+    assert.deepEqual([...first.errors, ...second.errors], []);
   });
 });
