@@ -183,7 +183,7 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
 
 void Game::goodbye(bool may_come_back) {
     io_.say("Thanks for playing, come back soon!");
-    if (may_come_back)
+    if (may_come_back && !keeping_->come_back_hint.empty())
         io_.say(keeping_->come_back_hint);
     io_.pause_before_leaving();
 }

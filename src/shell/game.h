@@ -21,7 +21,8 @@ struct PlaceKeeping {
     // The game's generator, whose state is kept, and the seed it began from.
     const SeededRandom& random;
     std::uint64_t seed;
-    // Said after the goodbye of a player who leaves by "exit".
+    // Said after the goodbye of a player who leaves by "exit"; none where
+    // coming back needs no telling (a page opened again goes on by itself).
     std::string_view come_back_hint;
 };
 

@@ -212,13 +212,17 @@ const SAVE_FAILED = /There was a problem saving your game, tell Orvo about it! E
 test('with the storage quota used up, a save and an import end with an error and the game goes on', async () => {
   await withBrowser(async (browser) => {
     const game = await GamePage.open(browser.context, `${site.url}?seed=4`);
-    await game.play(OPENING);
-    // The browser then ends every write with an abort alone.
+    // The browser then ends every write with an abort alone. Set before the
+    // game first keeps its place: set after a write it allowed, the save got in.
     const cdp = await browser.context.newCDPSession(game.page);
     await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(site.url).origin, quotaSize: 1 });
+    await game.play(OPENING);
     const started = Date.now();
     await game.play(['save game', 'no room']);
-    assert.match(await game.shown(), SAVE_FAILED);
+    // The place, written meanwhile, failed too: said once, at the next command.
+    const [saveFailed, placeFailed] = (await game.shown()).split(/(?<=\n)(?=Your place)/);
+    assert.match(saveFailed, SAVE_FAILED);
+    assert.match(placeFailed, /^Your place in the game cannot be kept: [^\n]+\n$/);
     // Ended by the abort itself, well before the time limit.
     assert.ok(Date.now() - started < 5000);
 

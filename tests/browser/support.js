@@ -232,6 +232,34 @@ export function storedGames(page) {
   );
 }
 
+// The records of the database that hold the kept place or a refused one,
+// by key: their text where they hold bytes, else the value itself.
+export function placeRecords(page) {
+  return page.evaluate(
+    () =>
+      new Promise((resolve, reject) => {
+        const request = indexedDB.open('/saved_games');
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          const db = request.result;
+          const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
+          const all = store.getAll(IDBKeyRange.bound('/kept_place', '/kept_place\uffff'));
+          const keys = store.getAllKeys(IDBKeyRange.bound('/kept_place', '/kept_place\uffff'));
+          keys.onerror = () => reject(keys.error);
+          keys.onsuccess = () => {
+            db.close();
+            const records = {};
+            keys.result.forEach((key, i) => {
+              const value = all.result[i];
+              records[key] = value?.contents instanceof Uint8Array ? new TextDecoder().decode(value.contents) : value;
+            });
+            resolve(records);
+          };
+        };
+      }),
+  );
+}
+
 // A saved game as the terminal writes it, for a page to bring in.
 export function savedGameFromTerminal() {
   const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-saved-'));
