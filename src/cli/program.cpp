@@ -183,7 +183,7 @@ int run_program(int argc, char* const argv[],
     SeededRandom random(kept ? kept->random_state : seed);
     std::optional<PlaceKeeping> keeping;
     if (keep)
-        keeping.emplace(*place_store, random, seed, place.come_back_hint);
+        keeping.emplace(PlaceKeeping{*place_store, random, seed, place.come_back_hint});
     try {
         Game(*console, random, utf8_path(options.save_directory), keeping).run(kept);
     } catch (const EndOfInput&) {
