@@ -34,7 +34,10 @@ async function waitForPlace(page, text) {
   for (let tries = 0; tries < 100; tries += 1) {
     const kept = (await placeRecords(page))['/kept_place'];
     if (typeof kept === 'string') {
-      const screen = JSON.parse(kept).screen.map(([, line]) => `${line}\n`).join('');
+      // A picture is its description, then its rows.
+      const screen = JSON.parse(kept)
+        .screen.map(([kind, line, rows]) => (kind === 'picture' ? rows : [line]).map((row) => `${row}\n`).join(''))
+        .join('');
       if (screen.includes(text)) return;
     }
     await page.waitForTimeout(100);
