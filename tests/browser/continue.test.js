@@ -5,7 +5,16 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { GamePage, OPENING, openBrowser, placeRecords, playInTerminal, serveSite, walkthrough } from './support.js';
+import {
+  GamePage,
+  OPENING,
+  openBrowser,
+  placeRecords,
+  playInTerminal,
+  serveSite,
+  walkthrough,
+  withBrowser,
+} from './support.js';
 
 let site;
 
@@ -17,16 +26,6 @@ after(async () => {
   await site?.close();
 });
 
-// A browser of its own for each test, so no test sees another's place.
-async function withBrowser(body) {
-  const browser = await openBrowser();
-  try {
-    await body(browser);
-  } finally {
-    await browser.close();
-    browser.remove();
-  }
-}
 
 // The place is written while the game reads: waits until the database has
 // one whose screen holds the text.

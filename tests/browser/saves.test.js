@@ -17,6 +17,7 @@ import {
   serveSite,
   storedGames,
   waitForText,
+  withBrowser,
 } from './support.js';
 
 // The terminal's play of the lines, saving into a folder of its own that
@@ -40,16 +41,6 @@ after(async () => {
   await site?.close();
 });
 
-// A browser of its own for each test, so no test sees another's games.
-async function withBrowser(body) {
-  const browser = await openBrowser();
-  try {
-    await body(browser);
-  } finally {
-    await browser.close();
-    browser.remove();
-  }
-}
 
 const SCORED = [...OPENING, 'look pocket', 'climb', 'look plane'];
 

@@ -311,3 +311,15 @@ export function holdDatabase(page, milliseconds) {
     milliseconds,
   );
 }
+
+// A browser of its own for the body, so no test sees another's games or
+// kept place; closed and removed whatever happens.
+export async function withBrowser(body) {
+  const browser = await openBrowser();
+  try {
+    await body(browser);
+  } finally {
+    await browser.close();
+    browser.remove();
+  }
+}

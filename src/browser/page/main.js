@@ -523,15 +523,7 @@
     if (added.length === 0 && removed.length === 0) return null;
     const clash = added.find((name) => damaged.has(name));
     if (clash !== undefined) return 'a damaged record of that name is in the database';
-    let transaction;
-    try {
-      transaction = database.transaction(STORE, 'readwrite');
-    } catch (error) {
-      return describe(error);
-    }
-    const done = finished(transaction);
-    try {
-      const store = transaction.objectStore(STORE);
+    const failure = await inDatabase('readwrite', (store) => {
       for (const name of added) {
         const path = `${saveDirectory}/${name}`;
         const { mode, mtime } = game.FS.stat(path);
@@ -540,16 +532,7 @@
         store.add({ timestamp: new Date(mtime), mode, contents: game.FS.readFile(path) }, path);
       }
       for (const name of removed) store.delete(`${saveDirectory}/${name}`);
-    } catch (error) {
-      try {
-        transaction.abort();
-      } catch {
-        // Already ending.
-      }
-      await done;
-      return describe(error);
-    }
-    const failure = await done;
+    });
     if (failure === null) {
       added.forEach((name) => known.add(name));
       removed.forEach((name) => known.delete(name));
