@@ -201,11 +201,12 @@ export function walkthrough() {
   return legs;
 }
 
-// The names of the games the browser's database holds, read from the
-// database itself, not from the page's copy in memory.
-export function storedGames(page) {
+// The records of the browser's database whose keys start with `prefix`,
+// read from the database itself, not from the page's copy in memory: by
+// key, their text where they hold bytes, else the value itself.
+function recordsStartingWith(page, prefix) {
   return page.evaluate(
-    () =>
+    (prefix) =>
       new Promise((resolve, reject) => {
         const request = indexedDB.open('/saved_games');
         request.onerror = () => reject(request.error);
@@ -213,38 +214,13 @@ export function storedGames(page) {
           const db = request.result;
           if (!db.objectStoreNames.contains('FILE_DATA')) {
             db.close();
-            resolve([]);
+            resolve({});
             return;
           }
-          const keys = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
-          keys.onerror = () => reject(keys.error);
-          keys.onsuccess = () => {
-            db.close();
-            resolve(
-              keys.result
-                .filter((key) => key.startsWith('/saved_games/'))
-                .map((key) => key.slice('/saved_games/'.length))
-                .sort(),
-            );
-          };
-        };
-      }),
-  );
-}
-
-// The records of the database that hold the kept place or a refused one,
-// by key: their text where they hold bytes, else the value itself.
-export function placeRecords(page) {
-  return page.evaluate(
-    () =>
-      new Promise((resolve, reject) => {
-        const request = indexedDB.open('/saved_games');
-        request.onerror = () => reject(request.error);
-        request.onsuccess = () => {
-          const db = request.result;
           const store = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA');
-          const all = store.getAll(IDBKeyRange.bound('/kept_place', '/kept_place\uffff'));
-          const keys = store.getAllKeys(IDBKeyRange.bound('/kept_place', '/kept_place\uffff'));
+          const range = IDBKeyRange.bound(prefix, `${prefix}\uffff`);
+          const all = store.getAll(range);
+          const keys = store.getAllKeys(range);
           keys.onerror = () => reject(keys.error);
           keys.onsuccess = () => {
             db.close();
@@ -257,7 +233,21 @@ export function placeRecords(page) {
           };
         };
       }),
+    prefix,
   );
+}
+
+// The names of the games the browser's database holds.
+export async function storedGames(page) {
+  const prefix = '/saved_games/';
+  return Object.keys(await recordsStartingWith(page, prefix))
+    .map((key) => key.slice(prefix.length))
+    .sort();
+}
+
+// The records of the database that hold the kept place or a refused one.
+export function placeRecords(page) {
+  return recordsStartingWith(page, '/kept_place');
 }
 
 // A saved game as the terminal writes it, for a page to bring in.
