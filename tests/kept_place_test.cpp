@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 #include "saves/saved_game_format.h"
@@ -32,7 +33,12 @@ class MemoryPlace : public PlaceStore {
 public:
     std::optional<std::string> read() override { return text; }
     void write(std::string_view kept) override {
-        if (full)
+        bool fails = full;
+        if (!failing.empty()) {
+            fails = failing.front();
+            failing.pop_front();
+        }
+        if (fails)
             throw std::runtime_error("No space left on device");
         text = std::string(kept);
     }
@@ -41,6 +47,7 @@ public:
 
     std::optional<std::string> text;
     bool full = false;
+    std::deque<bool> failing;  // whether each next write fails, before `full` counts
 };
 
 // One run of the program on the lines, keeping its place in the store; from
@@ -138,9 +145,14 @@ TEST(KeptPlace, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
               5);
 }
 
-TEST(KeptPlace, DeathEndsThePlaceOnlyWhenThePlayerLeaves) {
+// Dead is dead: the place is dropped before the death screen asks, so no way
+// of leaving it brings the player back alive; a new start keeps a place again.
+TEST(KeptPlace, DeathEndsThePlaceAtOnce) {
     const Lines to_death{"", "", "climb", "jump"};
     MemoryPlace store;
+    play(store, to_death);  // input ends at the death screen
+    EXPECT_FALSE(store.text);
+
     play(store, concat({to_death, {"s"}}));
     ASSERT_TRUE(store.text);
     // Started again: the place is the jungle floor's, with nothing scored.
@@ -172,6 +184,38 @@ TEST(KeptPlace, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
     EXPECT_THAT(out, ::testing::Contains("You notice that your co-pilot is still alive in the "
                                          "plane!"));
     EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
+}
+
+// A write that fails is tried again at the next command read: the place
+// catches up once writing works again, and each run of failures is told once.
+TEST(KeptPlace, AFailedWriteIsTriedAgainAndEachRunOfFailuresToldOnce) {
+    MemoryPlace store;
+    store.failing = {false, true, true, false, true, false};
+    const Lines out = play(store, {"", "", "look pocket", "climb", "look plane", "look tree",
+                                   "look plane", "exit", ""})
+                          .output();
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         "Your place in the game cannot be kept: No space left on device"),
+              2);
+    ASSERT_TRUE(store.text);
+    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InTree");
+    EXPECT_THAT(out, ::testing::Contains(std::string(kHint)));
+}
+
+// A screen that scrolled on past what is kept comes back as its newest 200
+// lines exactly.
+TEST(KeptPlace, ALongScreenComesBackAsItsNewestLines) {
+    Lines lines{"", "", "look pocket", "look pocket"};
+    lines.insert(lines.end(), 250, "xyzzy");
+    MemoryPlace straight_store;
+    const Lines straight = play(straight_store, lines).transcript();
+    MemoryPlace store;
+    play(store, lines);
+    const Lines shown = screen_before_read(play(store, {}, true).transcript(), 0);
+    const Lines screen = screen_before_read(straight, lines.size());
+    ASSERT_GT(screen.size(), 250u);
+    ASSERT_EQ(shown.size(), 200u);
+    EXPECT_EQ(shown, Lines(screen.end() - 200, screen.end()));
 }
 
 // A kept picture is shown again as a picture, so a screen reader hears it in

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,17 +33,34 @@ std::string kept_place_text(const KeptPlace& place);
 // the saved game's own reader. Throws std::runtime_error saying what is wrong.
 KeptPlace read_kept_place(std::string_view text);
 
+// Thrown by a store's read when it cannot even look for a kept place (its
+// folder's path names a file, or may not be searched).
+struct PlaceUnreachable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Where a front end keeps the place between runs. Each function throws
 // std::runtime_error with a short plain description when it fails.
 class PlaceStore {
 public:
     virtual ~PlaceStore() = default;
+    // Whether this run may keep its place: false while another running game
+    // keeps one here, so that two games never replace each other's place.
+    // Asked once, before anything else; the answer holds for the whole run.
+    virtual bool claim() { return true; }
     // The kept text (at most 1 MiB, a regular file's), or nothing when no
     // place is kept.
     virtual std::optional<std::string> read() = 0;
     // Replaces the kept place whole: a crash at any moment leaves the old
     // text or the new one.
     virtual void write(std::string_view text) = 0;
+    // Hands the place over to be written as write() writes its text; a store
+    // may write it later, or only the newest of several. Throws the failure
+    // of an earlier write that was not yet told, once; a write that works
+    // again after failures forgets them.
+    virtual void keep(KeptPlace place) { write(kept_place_text(place)); }
+    // How long ago the kept place was written, where the store can tell.
+    virtual std::optional<std::chrono::seconds> age() { return std::nullopt; }
     // Drops the kept place; nothing kept is no failure.
     virtual void remove() = 0;
     // Moves a kept place that was refused out of the way, never deleting

@@ -58,6 +58,10 @@ void Game::run(const std::optional<KeptPlace>& from) {
                 io_.pause_before_leaving();
                 return;
             case Ending::death:
+                // Dead is dead, however the run then ends: a later run must
+                // not bring the player back alive. A load or a new start
+                // keeps a place again from its first command.
+                end_place();
                 if (!death_screen(scene))
                     return;
                 break;
@@ -76,18 +80,20 @@ std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
     return scene;
 }
 
+// A failed write is tried again at every command read, and told once for
+// each run of failures: a file held for a moment by another program must not
+// leave the player with a place an hour old.
 void Game::keep_place(const BaseScene& scene) {
-    if (keeping_failed_)
-        return;
     KeptPlace place{scene.current_state(), scene.same_scene, keeping_->seed,
                     keeping_->random.state(),
                     std::vector<ScreenLine>(screen_->lines().begin(), screen_->lines().end())};
     place.record.set_current_class(scene.class_name());
     try {
-        keeping_->store.write(kept_place_text(place));
+        keeping_->store.keep(std::move(place));
+        keeping_failing_ = false;
     } catch (const std::runtime_error& e) {
-        keeping_failed_ = true;
-        io_.say("Your place in the game cannot be kept: " + printable(e.what()));
+        if (!std::exchange(keeping_failing_, true))
+            io_.say("Your place in the game cannot be kept: " + printable(e.what()));
     }
 }
 
@@ -131,7 +137,7 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
             keep_place(*scene);
         std::string line = io_.read_command();
         if (line == "exit") {
-            goodbye(keeping_ && !keeping_failed_);
+            goodbye(keeping_ && !keeping_failing_);
             return Ending::exit;
         }
         if (line.starts_with("drop ")) {
@@ -174,7 +180,6 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
             scene = new_game();
             return true;
         } else {
-            end_place();
             goodbye(false);
             return false;
         }

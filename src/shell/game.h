@@ -30,7 +30,7 @@ struct PlaceKeeping {
 class Game {
 public:
     // With `keeping`, the place is kept at every command read and dropped
-    // when the game is won or left from the death screen.
+    // when the game is won or lost.
     Game(Console& console, Random& random, std::filesystem::path save_directory,
          std::optional<PlaceKeeping> keeping = std::nullopt);
 
@@ -66,7 +66,7 @@ private:
     Io io_;
     FileHelper store_;
     std::optional<PlaceKeeping> keeping_;
-    bool keeping_failed_ = false;  // told once; the game goes on without it
+    bool keeping_failing_ = false;  // the last write failed, and that was told
 };
 
 }  // namespace thornwallowtrail
