@@ -1,13 +1,16 @@
 // Linux only: drives the executable through pseudo-terminals and pipes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "saves/kept_place.h"
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
@@ -18,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Where the game keeps its place when the state folder is the test's, as
@@ -99,20 +103,160 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
     EXPECT_THAT(replay.errors, HasSubstr("went on from a place kept by an earlier run"));
 }
 
-TEST(Continue, LeavingFromTheDeathScreenEndsThePlace) {
+// The scene of the place kept in the folder.
+std::string kept_scene(const TempDir& folder) {
+    return read_kept_place(contents(place_in(folder))).record.current_class.value_or("");
+}
+
+// Dead is dead: the place is gone before the death screen asks, however the
+// game is then left.
+TEST(Continue, DeathEndsThePlaceBeforeTheDeathScreenAsks) {
+    const struct {
+        std::string name;
+        std::function<void(TerminalPlayer&)> leave;
+        int status;
+    } endings[] = {
+        {"an answer",
+         [](TerminalPlayer& p) { p.type("x\r"), p.shows("come back soon!"), p.type("\r"); }, 0},
+        {"Ctrl-D", [](TerminalPlayer& p) { p.type("\x04"); }, 0},
+        {"Ctrl-C", [](TerminalPlayer& p) { ::kill(p.pid(), SIGINT); }, 128 + SIGINT},
+        {"a closed terminal", [](TerminalPlayer& p) { ::kill(p.pid(), SIGHUP); }, 128 + SIGHUP},
+    };
+    for (const auto& ending : endings) {
+        TempDir folder;
+        TerminalPlayer player(folder.path(), {"--seed=5"});
+        ASSERT_TRUE(player.enters_the_jungle()) << ending.name;
+        player.type("climb\r");
+        ASSERT_TRUE(player.shows("Your plane is just out of reach")) << ending.name;
+        player.type("jump\r");
+        ASSERT_TRUE(player.shows("anything else to exit")) << ending.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << ending.name;
+        ending.leave(player);
+        EXPECT_EQ(player.exit_status(), ending.status) << ending.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << ending.name;
+    }
+}
+
+// A signal that ends the game while its newest place waits to be written
+// leaves that place, whole, and no temporary beside it.
+TEST(Continue, ASignalLeavesTheNewestPlaceAndNoTemporary) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        TempDir folder;
+        TerminalPlayer player(folder.path(), {"--seed=5"});
+        ASSERT_TRUE(player.enters_the_jungle()) << signal;
+        player.type("climb\r");
+        ASSERT_TRUE(player.shows("Your plane is just out of reach")) << signal;
+        ::kill(player.pid(), signal);
+        EXPECT_EQ(player.exit_status(), 128 + signal);
+        EXPECT_EQ(kept_scene(folder), "InTree") << signal;
+        for (const auto& entry : fs::directory_iterator(place_in(folder).parent_path()))
+            EXPECT_THAT(entry.path().filename().string(), Not(StartsWith(".place"))) << signal;
+    }
+}
+
+// On a terminal a plain start offers the kept game first: Enter goes on
+// with it as --continue does, "new" starts afresh and replaces it from the
+// first command on, and the end of input leaves it as it was. Through pipes
+// nothing is asked.
+TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
     TempDir folder;
-    TerminalPlayer player(folder.path());
-    ASSERT_TRUE(player.enters_the_jungle());
-    player.type("climb\r");
-    ASSERT_TRUE(player.shows("Your plane is just out of reach"));
-    ASSERT_TRUE(fs::exists(place_in(folder)));
-    player.type("jump\r");
-    ASSERT_TRUE(player.shows("anything else to exit"));
-    player.type("x\r");
-    ASSERT_TRUE(player.shows("come back soon!"));
-    player.type("\r");
-    EXPECT_EQ(player.exit_status(), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder))));
+    {
+        TerminalPlayer player(folder.path(), {"--seed=5"});
+        ASSERT_TRUE(player.enters_the_jungle());
+        player.type("climb\r");
+        ASSERT_TRUE(player.shows("Your plane is just out of reach"));
+        player.type("exit\r");
+        ASSERT_TRUE(player.shows("To come back here"));
+        player.type("\r");
+        ASSERT_EQ(player.exit_status(), 0);
+    }
+    const std::string kept = contents(place_in(folder));
+    // Left by a game that was killed as it wrote.
+    const fs::path leftover = place_in(folder).parent_path() / ".place.Ab12Cd";
+    std::ofstream(leftover) << "{";
+
+    const ProgramRun piped = run_in(folder, {"--seed=5"}, {"", "", "exit", ""});
+    EXPECT_THAT(piped.output, StartsWith("\n"));
+    EXPECT_THAT(piped.output, Not(HasSubstr("kept game")));
+    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_TRUE(fs::exists(leftover));  // only a game that keeps the place cleans up
+
+    {
+        TerminalPlayer player(folder.path());
+        ASSERT_TRUE(
+            player.shows("A kept game waits (score 1, left less than a minute ago): "
+                         "Enter goes on with it, new starts a new game."));
+        EXPECT_THAT(player.screen(), Not(HasSubstr("Press Enter to begin")));
+        player.type("\x04");
+        EXPECT_EQ(player.exit_status(), 0);
+    }
+    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_FALSE(fs::exists(leftover));
+    {
+        TerminalPlayer player(folder.path(), {"--seed=7"});
+        ASSERT_TRUE(player.shows("A kept game waits (score 1"));
+        player.type("\r");
+        ASSERT_TRUE(player.shows("Your plane is just out of reach"));
+        EXPECT_THAT(player.screen(), Not(HasSubstr("Press Enter to begin")));
+        player.type("status\r");
+        ASSERT_TRUE(player.shows("Score: 1"));
+        player.type("exit\r");
+        ASSERT_TRUE(player.shows("To come back here"));
+        player.type("\r");
+        ASSERT_EQ(player.exit_status(), 0);
+    }
+    {
+        TerminalPlayer player(folder.path());
+        ASSERT_TRUE(player.shows("A kept game waits (score 1"));
+        player.type("look\r");
+        ASSERT_TRUE(player.shows("A kept game waits (score 1"));
+        player.type("NEW\r");
+        ASSERT_TRUE(player.enters_the_jungle());
+        player.type("exit\r");
+        ASSERT_TRUE(player.shows("To come back here"));
+        player.type("\r");
+        ASSERT_EQ(player.exit_status(), 0);
+    }
+    EXPECT_EQ(kept_scene(folder), "InitialScene");
+}
+
+// One running game keeps the place: a second one plays without keeping its
+// own, says so once, and asks nothing about the place the first one holds.
+TEST(Continue, ASecondGameAtOnceDoesNotKeepItsPlace) {
+    TempDir folder;
+    TerminalPlayer first(folder.path(), {"--seed=5"});
+    ASSERT_TRUE(first.enters_the_jungle());
+    // Written a moment after the command read.
+    for (int tries = 0; tries < 100 && !fs::exists(place_in(folder)); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string kept = contents(place_in(folder));
+    ASSERT_NE(kept, "");
+
+    TerminalPlayer second(folder.path(), {"--seed=5"});
+    ASSERT_TRUE(
+        second.shows("another game that is running keeps its place; this game's is not "
+                     "kept"));
+    ASSERT_TRUE(second.enters_the_jungle());
+    EXPECT_THAT(second.screen(), Not(HasSubstr("kept game")));
+    second.type("climb\r");
+    ASSERT_TRUE(second.shows("Your plane is just out of reach"));
+    second.type("exit\r");
+    ASSERT_TRUE(second.shows("Thanks for playing, come back soon!"));
+    EXPECT_FALSE(second.shows("To come back here", std::chrono::seconds(1)));
+    second.type("\r");
+    EXPECT_EQ(second.exit_status(), 0);
+    EXPECT_EQ(contents(place_in(folder)), kept);
+    const std::string said = "keeps its place";
+    const std::string& shown = second.screen();
+    EXPECT_EQ(shown.find(said), shown.rfind(said));
+
+    first.type("climb\r");
+    ASSERT_TRUE(first.shows("Your plane is just out of reach"));
+    first.type("exit\r");
+    ASSERT_TRUE(first.shows("To come back here"));
+    first.type("\r");
+    EXPECT_EQ(first.exit_status(), 0);
+    EXPECT_EQ(kept_scene(folder), "InTree");
 }
 
 TEST(Continue, NothingKeptThroughPipesAndNothingToContinueStartsANewGame) {
@@ -122,6 +266,19 @@ TEST(Continue, NothingKeptThroughPipesAndNothingToContinueStartsANewGame) {
     EXPECT_THAT(run.output, HasSubstr("Press Enter to begin..."));
     EXPECT_THAT(run.output, ::testing::EndsWith("Thanks for playing, come back soon!\n"));
     EXPECT_FALSE(fs::exists(place_in(folder).parent_path()));
+}
+
+// A state folder whose path runs through a file holds no kept game: one
+// plain sentence says so, and nothing is moved.
+TEST(Continue, AStateFolderThatIsAFileIsToldPlainly) {
+    TempDir folder;
+    fs::create_directories(folder.path() / "state");
+    std::ofstream(folder.path() / "state" / "thornwallowtrail") << "not a folder";
+    const ProgramRun run = run_in(folder, {"--continue"}, {""});
+    EXPECT_EQ(run.errors,
+              "thornwallowtrail: no kept game can be looked for (Not a directory); a new game "
+              "starts\n");
+    EXPECT_THAT(run.output, HasSubstr("Press Enter to begin..."));
 }
 
 // Whatever stands where the place is kept and is no place is moved aside,

@@ -193,8 +193,10 @@ protected:
     }
     TempDir home;
     // Where the history goes when XDG_STATE_HOME names a folder.
-    std::string state_home() const {
-        return "XDG_STATE_HOME='" + (home.path() / "state").string() + "'";
+    std::string state_home() const { return state_in(home); }
+    // A state folder of a game's own, where no kept game is offered first.
+    static std::string state_in(const TempDir& folder) {
+        return "XDG_STATE_HOME='" + (folder.path() / "state").string() + "'";
     }
 };
 
@@ -256,7 +258,7 @@ TEST_F(TerminalScreen, PromptsForACommandButNotForAnAnswer) {
 TEST_F(TerminalScreen, CtrlDEndsTheGameOnAFreshLine) {
     for (const bool at_a_command : {true, false}) {
         TempDir other_home;
-        Screen screen(other_home.path(), state_home());
+        Screen screen(other_home.path(), state_in(other_home));
         screen.start_playing();
         if (!at_a_command) {
             screen.command("save game");
@@ -291,7 +293,9 @@ TEST_F(TerminalScreen, CommandsAreRecalledInTheNextRunButAnswersAreNot) {
     ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    // The next run: the same state folder, a tmux server of its own.
+    // The next run: the same state folder, a tmux server of its own, and no
+    // kept game to be offered first.
+    fs::remove(file.parent_path() / "place");
     TempDir next_home;
     Screen screen(next_home.path(), state_home());
     screen.start_playing();
@@ -327,7 +331,7 @@ TEST_F(TerminalScreen, HistoryFallsBackToTheHomeFolder) {
 TEST_F(TerminalScreen, ASignalToTheGameEndsOnlyTheGame) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         TempDir other_home;
-        Screen screen(other_home.path(), state_home());
+        Screen screen(other_home.path(), state_in(other_home));
         screen.start_playing();
         ASSERT_TRUE(screen.editing());
         ::kill(screen.game_pid(), signal);

@@ -95,7 +95,8 @@ void write_out(std::string_view bytes) {
 
 }  // namespace
 
-LineEditor::LineEditor() : kept_(CommandHistory::default_file()) {
+LineEditor::LineEditor(std::function<void()> before_ending)
+    : kept_(CommandHistory::default_file()), before_ending_(std::move(before_ending)) {
     sigemptyset(&taken_);
     // A signal ignored by whoever started the game stays ignored.
     for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
@@ -104,6 +105,8 @@ LineEditor::LineEditor() : kept_(CommandHistory::default_file()) {
             sigaddset(&taken_, signal);
     }
     signals_ = ::signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK);
+    ::sigprocmask(SIG_BLOCK, &taken_, &before_);
+    ::tcgetattr(STDIN_FILENO, &cooked_);  // until the first line is read
     editor_ = el_init("thornwallowtrail", stdin, stdout, stderr);
     history_ = ::history_winit();
     if (signals_ < 0 || !ready())
@@ -120,6 +123,16 @@ LineEditor::LineEditor() : kept_(CommandHistory::default_file()) {
 }
 
 LineEditor::~LineEditor() {
+    // A signal that came after the last line still ends the game by itself;
+    // the others have nothing left to act on.
+    signalfd_siginfo info{};
+    while (signals_ >= 0 &&
+           ::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        const int signal = static_cast<int>(info.ssi_signo);
+        if (signal != SIGWINCH && signal != SIGCONT && signal != SIGTSTP)
+            end_by(signal);
+    }
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
     kept_.save_if_unsaved();
     if (editor_ != nullptr)
         el_end(editor_);
@@ -139,12 +152,9 @@ std::optional<std::string> LineEditor::read(Reading reading) {
     while (!input_ended_) {
         ::tcgetattr(STDIN_FILENO, &cooked_);
         raw_known_ = false;
-        sigset_t before;
-        ::sigprocmask(SIG_BLOCK, &taken_, &before);
         int count = 0;
         const wchar_t* typed = el_wgets(editor_, &count);
         const int error = errno;
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (typed != nullptr && count > 0) {
             const wchar_t* end = typed + count;
             if (end[-1] == L'\n')
@@ -266,6 +276,8 @@ void LineEditor::stop_here() {
 // The terminal as it was, then the signal's own end for this process alone.
 void LineEditor::end_by(int signal) {
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &cooked_);
+    if (before_ending_)
+        before_ending_();
     ::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,9 +25,12 @@ namespace thornwallowtrail {
 // line); and the signals that concern the terminal are taken while a line
 // is edited, in order, from a signalfd, instead of by libedit's handlers,
 // which pass SIGINT, SIGTERM and the like on to the whole process group.
+// They stay blocked between lines too, so that one arriving during a turn
+// is taken at the next read, where the game can settle its files first.
 class LineEditor {
 public:
-    LineEditor();
+    // `before_ending` runs when a signal is about to end the process.
+    explicit LineEditor(std::function<void()> before_ending = {});
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
@@ -55,9 +59,11 @@ private:
     Reading reading_ = Reading::command;
     std::string waiting_;  // bytes read but not yet handed to libedit
     int signals_ = -1;     // a signalfd for the signals below
-    sigset_t taken_{};     // those blocked while a line is edited
-    termios cooked_{};     // the terminal as it was before the line
-    termios raw_{};        // the terminal as libedit set it for the line
+    sigset_t taken_{};     // those blocked while the editor lives
+    sigset_t before_{};    // the mask before
+    std::function<void()> before_ending_;
+    termios cooked_{};  // the terminal as it was before the line
+    termios raw_{};     // the terminal as libedit set it for the line
     bool raw_known_ = false;
     bool input_ended_ = false;  // the terminal read nothing or failed
 };

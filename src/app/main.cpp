@@ -29,17 +29,26 @@ int main(int argc, char* argv[]) {
     // warning, the output's exit status 1) instead of killing the game.
     ::signal(SIGXFSZ, SIG_IGN);
     // As with the history: only a player at a terminal comes back to a place.
-    const PlaceFront place{
-        []() -> std::unique_ptr<PlaceStore> {
-            if (std::optional<std::filesystem::path> file = PlaceFile::default_file())
-                return std::make_unique<PlaceFile>(*file);
-            return nullptr;
-        },
-        isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, kComeBackHint};
+    // The store outlives the console, whose signals settle its last write.
+    PlaceFile* place_file = nullptr;
+    const PlaceFront place{[&place_file]() -> std::unique_ptr<PlaceStore> {
+                               std::optional<std::filesystem::path> file =
+                                   PlaceFile::default_file();
+                               if (!file)
+                                   return nullptr;
+                               auto store = std::make_unique<PlaceFile>(*file);
+                               place_file = store.get();
+                               return store;
+                           },
+                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, kComeBackHint};
+    const auto open_console = [&place_file] {
+        return std::make_unique<TerminalConsole>([place_file] {
+            if (place_file != nullptr)
+                place_file->settle();
+        });
+    };
     try {
-        return run_program(
-            argc, argv, [] { return std::make_unique<TerminalConsole>(); }, kHistoryHelp, std::cout,
-            std::cerr, place);
+        return run_program(argc, argv, open_console, kHistoryHelp, std::cout, std::cerr, place);
     } catch (const OutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
                   << "\n";

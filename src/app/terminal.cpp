@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "app/line_editor.h"
 #include "shell/line_wrap.h"
@@ -71,7 +72,7 @@ int terminal_columns(char32_t character) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole()
+TerminalConsole::TerminalConsole(std::function<void()> before_ending)
     : output_is_terminal_(isatty(STDOUT_FILENO) == 1),
       // A read of the pipe may block: everything printed must be out first.
       piped_(read_standard_input, [this] { flush(); }) {
@@ -83,7 +84,7 @@ TerminalConsole::TerminalConsole()
     read_terminal_size();
     if (isatty(STDIN_FILENO) != 1)
         return;
-    editor_ = std::make_unique<LineEditor>();
+    editor_ = std::make_unique<LineEditor>(std::move(before_ending));
     if (!editor_->ready())
         editor_.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,9 @@ struct OutputFailed {
 // pipes every byte is passed as it is.
 class TerminalConsole : public Console {
 public:
-    TerminalConsole();
+    // `before_ending` runs when a signal taken while reading a line is about
+    // to end the process (Ctrl-C, a closed terminal, SIGTERM).
+    explicit TerminalConsole(std::function<void()> before_ending = {});
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;

@@ -1,5 +1,6 @@
 #include "cli/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -99,17 +100,80 @@ std::optional<KeptPlace> kept_place(PlaceStore* store, bool& keep, std::ostream&
             return read_kept_place(*text);
         err << kName << "no game was kept to continue; a new game starts\n";
         return std::nullopt;
+    } catch (const PlaceUnreachable& e) {
+        err << kName << "no kept game can be looked for (" << printable(e.what())
+            << "); a new game starts\n";
+        return std::nullopt;
     } catch (const std::runtime_error& e) {
-        err << kName << "the kept game cannot be continued (" << printable(e.what()) << "); ";
-    }
-    try {
-        err << "it was moved to " << in_quotes(store->set_aside()) << " and a new game starts\n";
-    } catch (const std::runtime_error& e) {
-        keep = false;
-        err << "moving it aside failed too (" << printable(e.what())
-            << "); a new game starts without keeping its place\n";
+        const std::string refused = printable(e.what());
+        try {
+            const std::string aside = store->set_aside();
+            err << kName << "the kept game cannot be continued (" << refused
+                << "); it was moved to " << in_quotes(aside) << " and a new game starts\n";
+        } catch (const std::runtime_error& again) {
+            keep = false;
+            err << kName << "the kept game cannot be continued (" << refused
+                << ") nor moved aside (" << printable(again.what())
+                << "); a new game starts without keeping its place\n";
+        }
     }
     return std::nullopt;
+}
+
+// The kept place a plain start can offer: nothing when none is kept or the
+// kept one cannot be read, which the new game then replaces as before.
+std::optional<KeptPlace> offered_place(PlaceStore& store) {
+    try {
+        if (std::optional<std::string> text = store.read())
+            return read_kept_place(*text);
+    } catch (const std::runtime_error&) {
+    }
+    return std::nullopt;
+}
+
+std::string time_ago(std::chrono::seconds age) {
+    const auto count = [](long long n, const std::string& unit) {
+        return std::to_string(n) + " " + unit + (n == 1 ? "" : "s") + " ago";
+    };
+    const long long seconds = std::max<long long>(age.count(), 0);
+    if (seconds < 60)
+        return "less than a minute ago";
+    if (seconds < 3600)
+        return count(seconds / 60, "minute");
+    if (seconds < 48 * 3600)
+        return count(seconds / 3600, "hour");
+    return count(seconds / 86400, "day");
+}
+
+std::string trimmed_lower_case(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return "";
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string lower(text);
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+}
+
+// A player at a terminal who starts the game plainly is asked before a new
+// game replaces the kept one: true to go on with it. Throws EndOfInput when
+// input ends, which leaves the kept game as it is.
+bool wants_kept_game(Console& console, const KeptPlace& place,
+                     std::optional<std::chrono::seconds> age) {
+    const std::string left = age ? ", left " + time_ago(*age) : "";
+    const std::string question = "A kept game waits (score " + std::to_string(place.record.score) +
+                                 left + "): Enter goes on with it, new starts a new game.";
+    while (true) {
+        console.print(question);
+        const std::optional<std::string> answer = console.read_line(Reading::answer);
+        if (!answer)
+            throw EndOfInput{};
+        const std::string chosen = trimmed_lower_case(*answer);
+        if (chosen.empty())
+            return true;
+        if (chosen == "new")
+            return false;
+    }
 }
 
 }  // namespace
@@ -135,12 +199,30 @@ int run_program(int argc, char* const argv[],
         return 1;
     std::unique_ptr<PlaceStore> place_store = place.open_store ? place.open_store() : nullptr;
     bool keep = place.keeps && place_store != nullptr;
+    if (keep && !place_store->claim()) {
+        keep = false;
+        err << kName << "another game that is running keeps its place; this game's is not kept\n";
+    }
     std::optional<KeptPlace> kept;
-    if (options.continue_game)
+    std::unique_ptr<Console> player;
+    if (options.continue_game) {
         kept = kept_place(place_store.get(), keep, err);
+    } else if (keep && !recorded) {
+        if (std::optional<KeptPlace> offered = offered_place(*place_store)) {
+            player = open_console();
+            try {
+                if (wants_kept_game(*player, *offered, place_store->age()))
+                    kept = std::move(offered);
+            } catch (const EndOfInput&) {
+                return 0;
+            }
+        }
+    }
+    // A kept game goes on with its own seed, even one a start with --seed
+    // was offered and chose.
     const std::uint64_t seed = recorded       ? recorded->seed
-                               : options.seed ? *options.seed
                                : kept         ? kept->seed
+                               : options.seed ? *options.seed
                                               : seed_from_entropy();
 
     std::ofstream transcript_file;
@@ -162,7 +244,8 @@ int run_program(int argc, char* const argv[],
     }
 
     // Outermost first: the transcript records the replayed lines as typed.
-    std::unique_ptr<Console> player = open_console();
+    if (!player)
+        player = open_console();
     Console* console = player.get();
     std::optional<ReplayConsole> replay;
     if (recorded)

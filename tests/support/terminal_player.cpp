@@ -110,7 +110,7 @@ int TerminalPlayer::exit_status() {
     int status = 0;
     waitpid(pid_, &status, 0);
     exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 long TerminalPlayer::peak_memory() const {

@@ -26,6 +26,7 @@ public:
     TerminalPlayer& operator=(const TerminalPlayer&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Keys come at a person's pace: typed before the game reads, they would
     // reach the terminal before libedit has taken it over.
     void type(std::string_view keys);
@@ -34,6 +35,7 @@ public:
     bool shows(std::string_view text, std::chrono::seconds wait = std::chrono::seconds(10));
     // Started, past the two opening screens and at the first command.
     bool enters_the_jungle();
+    // As a shell tells it: 128 and the signal's number for a game a signal ended.
     int exit_status();
     // The game's largest resident size so far, in KiB; 0 when not known.
     long peak_memory() const;
