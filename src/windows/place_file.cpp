@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,6 +29,22 @@ bool missing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// Held while a place is written. The system calls a control handler on a
+// thread of its own and with nothing of the game's, so the one lock for
+// the process is where the handler can find it.
+std::timed_mutex& place_writes() {
+    static std::timed_mutex writes;
+    return writes;
+}
+
+// Ctrl-C, Ctrl-Break, a closed window: the process ends once the handlers
+// return, so a write under way is let finish (within a closed window's grace
+// time), and none starts after. FALSE passes the event on.
+BOOL WINAPI settle_on_control(DWORD) {
+    (void)place_writes().try_lock_for(std::chrono::seconds(2));
+    return FALSE;
+}
+
 }  // namespace
 
 std::optional<fs::path> PlaceFile::default_file() {
@@ -36,18 +54,72 @@ std::optional<fs::path> PlaceFile::default_file() {
     return fs::path(folder) / L"thornwallowtrail" / L"place";
 }
 
+PlaceFile::~PlaceFile() {
+    if (handler_installed_)
+        SetConsoleCtrlHandler(settle_on_control, FALSE);
+    if (lock_ != nullptr)
+        CloseHandle(lock_);
+}
+
+// A lock that cannot be had for another reason than another game holding
+// it does not stop the keeping: its writes then tell what is wrong.
+bool PlaceFile::claim() {
+    std::error_code ignored;
+    fs::create_directories(file_.parent_path(), ignored);
+    const fs::path lock = file_.parent_path() / L"place.lock";
+    const HANDLE file = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() != ERROR_SHARING_VIOLATION;
+    lock_ = file;
+    handler_installed_ = SetConsoleCtrlHandler(settle_on_control, TRUE) != 0;
+    remove_leftovers();
+    return true;
+}
+
+// Temporaries of a game killed while it wrote: with the lock held no other
+// game is writing one.
+void PlaceFile::remove_leftovers() const {
+    WIN32_FIND_DATAW found{};
+    const fs::path pattern = file_.parent_path() / L".place-*";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            DeleteFileW((file_.parent_path() / found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 std::optional<std::string> PlaceFile::read() {
     if (GetFileAttributesW(file_.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (missing(GetLastError()))
+        const DWORD error = GetLastError();
+        if (missing(error))
             return std::nullopt;
-        fail_with_last_error();
+        throw PlaceUnreachable(error_text(error));
     }
     return read_regular_file(file_, kMaxSavedGameSize, "the file is larger than 1 MiB");
+}
+
+std::optional<std::chrono::seconds> PlaceFile::age() {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file_.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // In units of 100 ns.
+    const long long since = static_cast<long long>(ticks(now) - ticks(data.ftLastWriteTime));
+    return std::chrono::seconds(since / 10'000'000);
 }
 
 // Written whole under a name of this process's, then moved over the old one:
 // a game killed at any moment leaves one or the other.
 void PlaceFile::write(std::string_view text) {
+    const std::lock_guard writing(place_writes());
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
     fs::path temporary =
