@@ -129,7 +129,7 @@ void PlaceFile::write(std::string_view text) {
     hand_over({std::nullopt, std::string(text)});
 }
 
-void PlaceFile::keep(KeptPlace place) {
+void PlaceFile::keep(PlaceSnapshot place) {
     hand_over({std::move(place), {}});
 }
 

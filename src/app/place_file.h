@@ -47,7 +47,7 @@ public:
     bool claim() override;
     std::optional<std::string> read() override;
     void write(std::string_view text) override;
-    void keep(KeptPlace place) override;
+    void keep(PlaceSnapshot place) override;
     void remove() override;
     std::string set_aside() override;
     std::optional<std::chrono::seconds> age() override;
@@ -59,8 +59,8 @@ public:
 
 private:
     struct Waiting {
-        std::optional<KeptPlace> place;  // made into text by the writer
-        std::string text;                // when no place is
+        std::optional<PlaceSnapshot> place;  // made into text by the writer
+        std::string text;                    // when no place is
     };
 
     void hand_over(Waiting waiting);

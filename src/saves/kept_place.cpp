@@ -83,33 +83,55 @@ std::vector<ScreenLine> screen_lines(const Json& value) {
 
 }  // namespace
 
-std::string kept_place_text(const KeptPlace& place) {
-    std::string out = "{\"kept_place\": " + std::to_string(kFormVersion) +
-                      ", \"seed\": " + std::to_string(place.seed) +
-                      ", \"random\": " + std::to_string(place.random_state) +
-                      ", \"same_scene\": " + (place.same_scene ? "true" : "false") +
-                      ", \"screen\": [";
-    bool first = true;
-    for (const ScreenLine& line : place.screen) {
-        out += first ? "[" : ", [";
-        first = false;
-        out += json_string(kind_name(line.kind));
-        out += ", ";
-        out += json_string(line.text);
-        if (line.kind == LineKind::picture) {
-            out += ", [";
-            for (std::size_t i = 0; i < line.rows.size(); ++i) {
-                out += i == 0 ? "" : ", ";
-                out += json_string(line.rows[i]);
-            }
-            out += ']';
+namespace {
+
+void append_line(std::string& out, const ScreenLine& line) {
+    out += '[';
+    out += json_string(kind_name(line.kind));
+    out += ", ";
+    out += json_string(line.text);
+    if (line.kind == LineKind::picture) {
+        out += ", [";
+        for (std::size_t i = 0; i < line.rows.size(); ++i) {
+            out += i == 0 ? "" : ", ";
+            out += json_string(line.rows[i]);
         }
         out += ']';
     }
+    out += ']';
+}
+
+// `line_of` gives the ScreenLine of each element of `screen`.
+template <class Lines, class LineOf>
+std::string place_text(const GameState& record, bool same_scene, std::uint64_t seed,
+                       std::uint64_t random_state, const Lines& screen, LineOf line_of) {
+    std::string out = "{\"kept_place\": " + std::to_string(kFormVersion) +
+                      ", \"seed\": " + std::to_string(seed) +
+                      ", \"random\": " + std::to_string(random_state) +
+                      ", \"same_scene\": " + (same_scene ? "true" : "false") + ", \"screen\": [";
+    bool first = true;
+    for (const auto& line : screen) {
+        out += first ? "" : ", ";
+        first = false;
+        append_line(out, line_of(line));
+    }
     out += "], \"game\": ";
-    out += saved_game_text(place.record);
+    out += saved_game_text(record);
     out += '}';
     return out;
+}
+
+}  // namespace
+
+std::string kept_place_text(const KeptPlace& place) {
+    return place_text(place.record, place.same_scene, place.seed, place.random_state, place.screen,
+                      [](const ScreenLine& line) -> const ScreenLine& { return line; });
+}
+
+std::string kept_place_text(const PlaceSnapshot& place) {
+    return place_text(
+        place.record, place.same_scene, place.seed, place.random_state, place.screen,
+        [](const std::shared_ptr<const ScreenLine>& line) -> const ScreenLine& { return *line; });
 }
 
 KeptPlace read_kept_place(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,19 @@ struct KeptPlace {
     bool operator==(const KeptPlace&) const = default;
 };
 
+// A place as the game hands it over at each command read: the screen's lines
+// are shared with the screen recorder, so handing it over copies no text.
+struct PlaceSnapshot {
+    GameState record;
+    bool same_scene = false;
+    std::uint64_t seed = 0;
+    std::uint64_t random_state = 0;
+    std::vector<std::shared_ptr<const ScreenLine>> screen;
+};
+
 // One line of JSON holding the saved game's own text of the record.
 std::string kept_place_text(const KeptPlace& place);
+std::string kept_place_text(const PlaceSnapshot& place);
 
 // The place that text holds, checked as a saved game is, the record with
 // the saved game's own reader. Throws std::runtime_error saying what is wrong.
@@ -58,7 +70,7 @@ public:
     // may write it later, or only the newest of several. Throws the failure
     // of an earlier write that was not yet told, once; a write that works
     // again after failures forgets them.
-    virtual void keep(KeptPlace place) { write(kept_place_text(place)); }
+    virtual void keep(PlaceSnapshot place) { write(kept_place_text(place)); }
     // How long ago the kept place was written, where the store can tell.
     virtual std::optional<std::chrono::seconds> age() { return std::nullopt; }
     // Drops the kept place; nothing kept is no failure.

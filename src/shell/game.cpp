@@ -84,9 +84,11 @@ std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
 // each run of failures: a file held for a moment by another program must not
 // leave the player with a place an hour old.
 void Game::keep_place(const BaseScene& scene) {
-    KeptPlace place{scene.current_state(), scene.same_scene, keeping_->seed,
-                    keeping_->random.state(),
-                    std::vector<ScreenLine>(screen_->lines().begin(), screen_->lines().end())};
+    PlaceSnapshot place{scene.current_state(),
+                        scene.same_scene,
+                        keeping_->seed,
+                        keeping_->random.state(),
+                        {screen_->lines().begin(), screen_->lines().end()}};
     place.record.set_current_class(scene.class_name());
     try {
         keeping_->store.keep(std::move(place));

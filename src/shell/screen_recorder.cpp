@@ -74,10 +74,10 @@ void ScreenRecorder::remember(ScreenLine line) {
         line.text.resize(kMaxBytes);
     bytes_ += size_of(line);
     rows_ += rows_of(line);
-    lines_.push_back(std::move(line));
+    lines_.push_back(std::make_shared<const ScreenLine>(std::move(line)));
     while (rows_ > kMaxLines || bytes_ > kMaxBytes) {
-        bytes_ -= size_of(lines_.front());
-        rows_ -= rows_of(lines_.front());
+        bytes_ -= size_of(*lines_.front());
+        rows_ -= rows_of(*lines_.front());
         lines_.pop_front();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,14 @@ public:
     }
     void clear() override;
 
-    const std::deque<ScreenLine>& lines() const { return lines_; }
+    // Shared, never changed once printed: a copy of the screen copies no text.
+    const std::deque<std::shared_ptr<const ScreenLine>>& lines() const { return lines_; }
 
 private:
     void remember(ScreenLine line);
 
     Console& player_;
-    std::deque<ScreenLine> lines_;
+    std::deque<std::shared_ptr<const ScreenLine>> lines_;
     std::size_t bytes_ = 0;
     std::size_t rows_ = 0;  // on the screen: a picture's rows count each
 };
