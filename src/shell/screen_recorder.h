@@ -42,6 +42,7 @@ public:
         return player_.read_line(reading);
     }
     void clear() override;
+    void flush() override { player_.flush(); }
 
     const std::deque<ScreenLine>& lines() const { return lines_; }
 
