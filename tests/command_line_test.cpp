@@ -50,8 +50,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndStartNothing) {
     const ProgramRun help = run_with({"--help"}, "", dir.path());
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_THAT(help.output, StartsWith("Usage: thornwallowtrail [OPTION]...\n"));
-    for (const char* option : {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR",
-                               "--screen-reader", "--help", "--version", "lib/saved_games"}) {
+    for (const char* option :
+         {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR", "--screen-reader",
+          "--help", "--version", "lib/saved_games", "Ctrl-D"}) {
         EXPECT_THAT(help.output, HasSubstr(option));
     }
     const ProgramRun version = run_with({"--version"}, "", dir.path());

@@ -417,15 +417,17 @@ TEST_F(FileHelperTest, TheStoresLockIsWaitedForWithinItsTime) {
     const int other_game = ::open(s.saves.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(other_game, LOCK_EX), 0);
     bool ran = false;
+    int waits = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
         with_store_locked(
-            s.saves, [&] { ran = true; }, std::chrono::milliseconds(200));
+            s.saves, [&] { ran = true; }, [&] { ++waits; }, std::chrono::milliseconds(200));
         ADD_FAILURE() << "the lock was taken twice";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "another game has been saving for too long");
     }
     EXPECT_FALSE(ran);
+    EXPECT_EQ(waits, 1) << "the wait is told once";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 
     std::thread other_game_ends([&] {

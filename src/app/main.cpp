@@ -12,11 +12,14 @@
 
 namespace {
 
-constexpr std::string_view kHistoryHelp = R"(On a terminal, the commands
+constexpr thornwallowtrail::HelpWords kHelpWords{.at_the_console = "on a terminal",
+                                                 .end_of_input = "Ctrl-D",
+                                                 .save_folder = "lib/saved_games",
+                                                 .history = R"(On a terminal, the commands
 typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
 (by default ~/.local/state/thornwallowtrail/history), and the place where the
 game was left in "place" beside it, for --continue.
-)";
+)"};
 
 constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
 
@@ -48,7 +51,7 @@ int main(int argc, char* argv[]) {
         });
     };
     try {
-        return run_program(argc, argv, open_console, kHistoryHelp, std::cout, std::cerr, place);
+        return run_program(argc, argv, open_console, kHelpWords, std::cout, std::cerr, place);
     } catch (const OutputFailed& failure) {
         std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
                   << "\n";

@@ -138,13 +138,14 @@ void make_directory(const fs::path& directory) {
 }
 
 void with_store_locked(const fs::path& directory, const std::function<void()>& work,
-                       std::chrono::milliseconds wait) {
+                       const std::function<void()>& waiting, std::chrono::milliseconds wait) {
     // The lock is on the folder itself: no file to make, to leave behind or
     // to turn up in an older build's listing, and only read access needed.
     Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         fail_with_errno();
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    bool told = false;
     for (std::chrono::milliseconds pause(1);; pause = std::min(pause * 2, kLongestPause)) {
         if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0)
             break;
@@ -152,10 +153,15 @@ void with_store_locked(const fs::path& directory, const std::function<void()>& w
         // byte ranges, which a folder has none of) must not stop every save.
         if (errno == ENOLCK || errno == EBADF || errno == EINVAL || errno == EOPNOTSUPP)
             break;
-        if (errno != EWOULDBLOCK && errno != EINTR)
+        const bool held = errno == EWOULDBLOCK;
+        if (!held && errno != EINTR)
             fail_with_errno();
         if (std::chrono::steady_clock::now() >= deadline)
             fail("another game has been saving for too long");
+        if (held && !told && waiting) {
+            told = true;
+            waiting();
+        }
         std::this_thread::sleep_for(pause);
     }
     work();

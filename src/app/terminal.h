@@ -44,10 +44,10 @@ public:
     void print_drawn(std::string_view line) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
+    void flush() override;
 
 private:
     void append_line(std::string_view line);
-    void flush();
     void read_terminal_size();
 
     bool output_is_terminal_;

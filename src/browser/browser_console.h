@@ -39,6 +39,7 @@ public:
         return player_.read_line(reading);
     }
     void clear() override { player_.clear(); }
+    void flush() override { player_.flush(); }
 
 private:
     Console& player_;

@@ -105,7 +105,7 @@ void make_directory(const fs::path& directory) {
 }
 
 void with_store_locked(const fs::path&, const std::function<void()>& work,
-                       std::chrono::milliseconds) {
+                       const std::function<void()>&, std::chrono::milliseconds) {
     // A page runs one game, and nothing else on it comes between the count
     // and the new name: there is no other game to keep out.
     work();

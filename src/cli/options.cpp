@@ -135,7 +135,10 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     return options;
 }
 
-std::string help_text(std::string_view history) {
+std::string help_text(const HelpWords& words) {
+    const std::string at_the_console(words.at_the_console);
+    const std::string end_of_input(words.end_of_input);
+    const std::string save_folder(words.save_folder);
     return R"(Usage: thornwallowtrail [OPTION]...
 A text adventure: your plane has crashed in a dense jungle. Type short
 commands, one line at a time, to explore, collect items, solve puzzles, fight
@@ -143,16 +146,20 @@ your way through a maze and find a way out. "help" lists what you can do,
 "exit" ends the game.
 
       --seed=N           play the game of seed N (0 to 18446744073709551615):
-                           the same seed and the same typed lines give the
+                           the same seed, the same typed lines and the same
+                           saved games listed in the same order give the
                            same game; without it a seed is drawn at random
       --transcript=FILE  append everything shown and typed to FILE, to send
                            with a bug report
       --replay=FILE      play the seed and the typed lines of a transcript
                            (its last run), then go on reading commands
-      --save-dir=DIR     keep saved games in DIR instead of lib/saved_games
+      --save-dir=DIR     keep saved games in DIR instead of )" +
+           save_folder + R"(
                            under the current folder
-      --continue         go on from where the last game on a terminal was
-                           left (by "exit", Ctrl-D or a closed window)
+      --continue         go on from the last game left )" +
+           at_the_console + R"( (by
+                           "exit", )" +
+           end_of_input + R"( or a closed window)
       --screen-reader    for a screen reader or a braille display: each
                            picture is one line that says what it shows,
                            the screen is never cleared and lines are not
@@ -160,9 +167,10 @@ your way through a maze and find a way out. "help" lists what you can do,
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
-Saved games are one JSON file each, at most ten, in lib/saved_games under the
+Saved games are one JSON file each, at most ten, in )" +
+           save_folder + R"( under the
 folder the game was started from (or --save-dir). )" +
-           std::string(history);
+           std::string(words.history);
 }
 
 std::string version_text(std::string_view version) {

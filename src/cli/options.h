@@ -34,9 +34,16 @@ struct UsageError {
 // "--seed 7" or "--seed=7".
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]);
 
-// The usage text; `history` ends it, saying where typed commands are kept
-// between runs, which differs between front ends.
-std::string help_text(std::string_view history);
+// The words of the usage text that differ between front ends: their keys,
+// their path separator and where they keep things between runs.
+struct HelpWords {
+    std::string_view at_the_console;  // where a game keeps its place: "on a terminal"
+    std::string_view end_of_input;    // the keys that end the input: "Ctrl-D"
+    std::string_view save_folder;     // the default, as the system writes it: "lib/saved_games"
+    std::string_view history;         // ends the text: where typed commands are kept
+};
+
+std::string help_text(const HelpWords& words);
 std::string version_text(std::string_view version);
 
 }  // namespace thornwallowtrail

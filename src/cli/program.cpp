@@ -180,7 +180,7 @@ bool wants_kept_game(Console& console, const KeptPlace& place,
 
 int run_program(int argc, char* const argv[],
                 const std::function<std::unique_ptr<Console>()>& open_console,
-                std::string_view history_help, std::ostream& out, std::ostream& err,
+                const HelpWords& help_words, std::ostream& out, std::ostream& err,
                 const PlaceFront& place) {
     const std::variant<Options, UsageError> parsed = parse_options(argc, argv);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
@@ -190,7 +190,7 @@ int run_program(int argc, char* const argv[],
     }
     const Options& options = std::get<Options>(parsed);
     if (options.help)
-        return answer(help_text(history_help), out, err);
+        return answer(help_text(help_words), out, err);
     if (options.version)
         return answer(version_text(THORNWALLOWTRAIL_VERSION), out, err);
 

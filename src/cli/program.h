@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/options.h"
 #include "saves/kept_place.h"
 #include "shell/io.h"
 
@@ -27,11 +28,11 @@ struct PlaceFront {
 // makes no sense. The player's console is opened
 // only when a game starts, so help, the version and refusals leave the
 // terminal alone. Messages for the user go to `out`, complaints to `err`.
-// `history_help` ends the usage text: where the front end keeps commands.
+// `help_words` are the front end's own in the usage text.
 // `--continue` reads the place from `place` whether or not this run keeps it.
 int run_program(int argc, char* const argv[],
                 const std::function<std::unique_ptr<Console>()>& open_console,
-                std::string_view history_help, std::ostream& out, std::ostream& err,
+                const HelpWords& help_words, std::ostream& out, std::ostream& err,
                 const PlaceFront& place = {});
 
 }  // namespace thornwallowtrail

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::int64_t kNeverMind = 99;
 constexpr std::size_t kMaxGames = 10;
+constexpr std::string_view kWaitingForAnotherGame =
+    "Another game is saving in this folder; waiting for it to finish...";
 
 [[noreturn]] void fail(const std::string& description) {
     throw std::runtime_error(description);
@@ -77,20 +79,26 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
     // Counted and added under the lock, or games saving at once could each
     // find room for one more game.
     SaveOutcome outcome = SaveOutcome::saved;
-    with_store_locked(saved_games_location_, [&] {
-        if (count_entries(saved_games_location_) >= kMaxGames) {
-            outcome = SaveOutcome::store_full;
-            return;
-        }
-        // A reserved name is the store's own: a game under it would be hidden
-        // and removed by a later save.
-        if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name))) {
-            outcome = SaveOutcome::name_taken;
-            return;
-        }
-        scene.current_state().set_current_class(scene.class_name());
-        write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
-    });
+    // Said while the save waits, which may be seconds, so that the game does
+    // not seem to hang.
+    const auto waiting = [&] { io_.say_now(kWaitingForAnotherGame); };
+    with_store_locked(
+        saved_games_location_,
+        [&] {
+            if (count_entries(saved_games_location_) >= kMaxGames) {
+                outcome = SaveOutcome::store_full;
+                return;
+            }
+            // A reserved name is the store's own: a game under it would be hidden
+            // and removed by a later save.
+            if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name))) {
+                outcome = SaveOutcome::name_taken;
+                return;
+            }
+            scene.current_state().set_current_class(scene.class_name());
+            write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
+        },
+        waiting);
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,17 @@ namespace thornwallowtrail {
 // every system, while a path made from a std::string reads it in the narrow
 // encoding of the system (on Windows the ANSI code page), so it is converted
 // as UTF-8. It is joined as it stands: a name that looks like a drive or a
-// root stays inside the directory, where the file work can refuse it.
+// root stays inside the directory, where the file work can refuse it. Where
+// the system names files in UTF-16, bytes that are no UTF-8 have no name
+// there: refused in the store's own words, not the library's.
 inline std::filesystem::path entry_path(const std::filesystem::path& directory,
                                         std::string_view name) {
     std::filesystem::path path = directory / "";
-    path += std::filesystem::path(std::u8string(name.begin(), name.end()));
+    try {
+        path += std::filesystem::path(std::u8string(name.begin(), name.end()));
+    } catch (const std::filesystem::filesystem_error&) {
+        throw std::runtime_error("a name must be valid UTF-8 text");
+    }
     return path;
 }
 
@@ -40,10 +47,12 @@ std::string reserved_name(std::uint64_t process, int attempt);
 inline constexpr std::chrono::milliseconds kStoreLockWait{10000};
 
 // Runs `work` while this game holds the store's lock on the directory, so
-// that games sharing it count and add saved games one at a time. Fails
-// without running it when the lock cannot be had within `wait`. The
-// directory must exist.
+// that games sharing it count and add saved games one at a time. Only
+// another game holding the lock is waited for, within `wait`, and `waiting`
+// is called once when that wait begins; any other refusal fails at once,
+// without running `work`. The directory must exist.
 void with_store_locked(const std::filesystem::path& directory, const std::function<void()>& work,
+                       const std::function<void()>& waiting = {},
                        std::chrono::milliseconds wait = kStoreLockWait);
 
 // Bare file names below the directory, walked top-down: the directory's own

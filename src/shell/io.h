@@ -107,6 +107,9 @@ public:
     // the line is for lets a console prompt for it or keep it in a history.
     virtual std::optional<std::string> read_line(Reading reading) = 0;
     virtual void clear() = 0;
+    // Writes out what a console holds back until the next read, for a line
+    // said before a wait that is no read (another game's save).
+    virtual void flush() {}
 };
 
 class Random {
@@ -128,6 +131,11 @@ public:
     Io(Console& console, Random& random) : console_(console), random_(random) {}
 
     void say(std::string_view line) { console_.print(line); }
+    // Said at once, as the game waits for something else than a line.
+    void say_now(std::string_view line) {
+        console_.print(line);
+        console_.flush();
+    }
     void blank() { console_.print(""); }
     void show(const Picture& picture) { console_.show_picture(picture); }
     // Text laid out line by line, such as a list of commands.

@@ -21,6 +21,7 @@ public:
         return player_.read_line(reading);
     }
     void clear() override {}
+    void flush() override { player_.flush(); }
 
 private:
     Console& player_;

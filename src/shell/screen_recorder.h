@@ -43,6 +43,7 @@ public:
         return player_.read_line(reading);
     }
     void clear() override;
+    void flush() override { player_.flush(); }
 
     // Shared, never changed once printed: a copy of the screen copies no text.
     const std::deque<std::shared_ptr<const ScreenLine>>& lines() const { return lines_; }

@@ -25,6 +25,7 @@ public:
     void show_picture(const Picture& picture) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
+    void flush() override { player_.flush(); }
 
 private:
     void write(const std::string& lines);
@@ -48,6 +49,7 @@ public:
     void show_picture(const Picture& picture) override { player_.show_picture(picture); }
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override { player_.clear(); }
+    void flush() override { player_.flush(); }
 
 private:
     Console& player_;

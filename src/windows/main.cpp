@@ -16,12 +16,18 @@
 
 namespace {
 
-// The console keeps its own history, for one run only.
-constexpr std::string_view kHistoryHelp = R"(In a console, the arrow keys
+// A console's keys and Windows' paths; the console keeps its own history,
+// for one run only.
+constexpr thornwallowtrail::HelpWords kHelpWords{.at_the_console = "in a console",
+                                                 .end_of_input = "Ctrl-Z then Enter",
+                                                 .save_folder = "lib\\saved_games",
+                                                 .history = R"(In a console, the arrow keys
 recall the commands typed during this run; they are not kept for the next.
 The place where the game was left is kept for --continue in
 %LOCALAPPDATA%\thornwallowtrail\place.
-)";
+)"};
+
+constexpr int kReaderGoneStatus = 141;
 
 constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
 
@@ -57,9 +63,13 @@ int wmain(int argc, wchar_t* wide_argv[]) {
         is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE), kComeBackHint};
     try {
         return run_program(
-            argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHistoryHelp,
+            argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHelpWords,
             std::cout, std::cerr, place);
     } catch (const WindowsOutputFailed& failure) {
+        // A closed pipe ends the game quietly, as SIGPIPE does on Linux,
+        // with the status a shell reports there.
+        if (failure.reader_gone)
+            return kReaderGoneStatus;
         std::cerr << "thornwallowtrail: cannot write the output: " << failure.reason << "\n";
         return 1;
     }

@@ -193,6 +193,21 @@ void write_all(HANDLE file, std::string_view text) {
     }
 }
 
+// A lock file another game has just closed refuses access until its last
+// handle goes (a virus scanner may hold one), as a folder the player may not
+// write in does for good; only such a file is waited for, and briefly.
+constexpr std::chrono::milliseconds kLockLeavingWait{1000};
+
+bool lock_is_leaving(const fs::path& lock) {
+    const DWORD attributes = GetFileAttributesW(lock.c_str());
+    // The attributes of a file on its way out may be refused too, or shown
+    // as they were. A folder or a read-only file under the lock's name never
+    // leaves, and where there is no file the folder itself refused.
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
 // What a crash between creating and removing a temporary left behind. A
 // reserved file that cannot be removed stays hidden and harmless.
 void remove_stale_temporaries(const fs::path& directory) {
@@ -203,6 +218,28 @@ void remove_stale_temporaries(const fs::path& directory) {
         if (is_reserved_wide_name(search.found().cFileName))
             DeleteFileW((directory / search.found().cFileName).c_str());
     } while (search.next());
+}
+
+// The folder and its missing parents, through Win32, which takes an
+// extended-length path ("\\?\C:\games") as it stands; the C library's
+// calls that std::filesystem makes folders with refuse it.
+void make_directories(const fs::path& directory) {
+    if (CreateDirectoryW(directory.c_str(), nullptr))
+        return;
+    DWORD error = GetLastError();
+    const fs::path parent = directory.parent_path();
+    if (error == ERROR_PATH_NOT_FOUND && !parent.empty() && parent != directory) {
+        make_directories(parent);
+        if (CreateDirectoryW(directory.c_str(), nullptr))
+            return;
+        error = GetLastError();
+    }
+    // A folder that is there already, a drive's root among them, which
+    // refuses to be made again.
+    const DWORD attributes = GetFileAttributesW(directory.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    fail(error == ERROR_ALREADY_EXISTS ? "Not a directory" : error_text(error));
 }
 
 }  // namespace
@@ -237,14 +274,18 @@ std::vector<std::string> walk_file_names(const fs::path& directory) {
 }
 
 void make_directory(const fs::path& directory) {
-    std::error_code ec;
     // A drive-relative path ("Z:saves") is made absolute first: taken apart
-    // as it stands, its first part "Z:" is no folder that can be made.
-    const fs::path absolute = fs::absolute(directory, ec);
-    if (!ec)
-        fs::create_directories(absolute, ec);
-    if (ec)
-        fail(ec.message());
+    // as it stands, its first part "Z:" is no folder that can be made. Only
+    // such a path: std::filesystem makes a "\\?\" path into another one.
+    if (directory.has_root_name() && !directory.has_root_directory()) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(directory, ec);
+        if (ec)
+            fail(ec.message());
+        make_directories(absolute);
+        return;
+    }
+    make_directories(directory);
 }
 
 std::size_t count_entries(const fs::path& directory) {
@@ -286,11 +327,12 @@ bool is_taken(const fs::path& path) {
 }
 
 void with_store_locked(const fs::path& directory, const std::function<void()>& work,
-                       std::chrono::milliseconds wait) {
+                       const std::function<void()>& waiting, std::chrono::milliseconds wait) {
     // A reserved name that no game's temporary takes (no game is process 0),
     // so that no build lists or counts the lock's file.
     const fs::path path = directory / reserved_name(0, 1);
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
     DWORD pause = 1;
     while (true) {
         // Opened with no sharing, the file is the lock: another game's open
@@ -302,15 +344,20 @@ void with_store_locked(const fs::path& directory, const std::function<void()>& w
             work();
             return;
         }
-        // A lock file on its way out refuses access for a moment, as a
-        // folder the player may not write in does for good.
         const DWORD error = GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
-            fail_with_last_error();
-        if (std::chrono::steady_clock::now() >= deadline) {
-            if (error == ERROR_ACCESS_DENIED)
-                fail(error_text(error));
-            fail("another game has been saving for too long");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (error == ERROR_SHARING_VIOLATION) {
+            if (waited >= wait)
+                fail("another game has been saving for too long");
+            if (!told && waiting) {
+                told = true;
+                waiting();
+            }
+        } else if (error != ERROR_ACCESS_DENIED || waited >= kLockLeavingWait ||
+                   !lock_is_leaving(path)) {
+            // Any other refusal, such as a folder the player may not write
+            // in, is for good.
+            fail(error_text(error));
         }
         Sleep(pause);
         pause = std::min<DWORD>(pause * 2, 50);

@@ -22,8 +22,13 @@ constexpr std::size_t kConsoleChunk = 8192;  // UTF-16 units a console write tak
 constexpr std::size_t kFallbackRows = 25;
 constexpr wchar_t kEndOfInput = L'\x1a';  // Ctrl-Z
 
-std::string last_error_reason() {
-    return error_text(GetLastError());
+WindowsOutputFailed last_write_failure() {
+    const DWORD error = GetLastError();
+    // What a write to a pipe whose reader has closed it fails with, which
+    // is not the same on every Windows, nor under wine.
+    const bool reader_gone =
+        error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+    return WindowsOutputFailed{error_text(error), reader_gone};
 }
 
 // The console's settings as the game found them. Windows calls a console
@@ -238,7 +243,7 @@ void WindowsConsole::write_all(std::string_view bytes) {
             DWORD written = 0;
             if (!WriteConsoleW(output_handle_, rest.data(), chunk, &written, nullptr) ||
                 written == 0)
-                throw WindowsOutputFailed{last_error_reason()};
+                throw last_write_failure();
             rest.remove_prefix(written);
         }
         return;
@@ -247,7 +252,7 @@ void WindowsConsole::write_all(std::string_view bytes) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kOutputChunk));
         DWORD written = 0;
         if (!WriteFile(output_handle_, bytes.data(), chunk, &written, nullptr) || written == 0)
-            throw WindowsOutputFailed{last_error_reason()};
+            throw last_write_failure();
         bytes.remove_prefix(written);
     }
 }

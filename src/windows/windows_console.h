@@ -11,11 +11,13 @@
 
 namespace thornwallowtrail {
 
-// Thrown when standard output cannot be written (a full disk, a closed
-// pipe), so the game does not play on blind; main reports it. Like
+// Thrown when standard output cannot be written (a full disk, a pipe whose
+// reader has gone), so the game does not play on blind; main reports it, but
+// for a gone reader, which wants nothing more and is no fault to report. Like
 // EndOfInput it is no std::exception, so no dialogue can swallow it.
 struct WindowsOutputFailed {
     std::string reason;
+    bool reader_gone = false;
 };
 
 // Standard input and output of a Windows program. Output is buffered and
@@ -44,10 +46,10 @@ public:
     void print_drawn(std::string_view line) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
+    void flush() override;
 
 private:
     void append(std::string_view line);
-    void flush();
     void write_all(std::string_view bytes);
     std::size_t read_input(char* buffer, std::size_t size);
     std::optional<std::string> read_console_line();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "saves/save_directory.h"
 #include "support/session.h"
 #include "windows/utf16.h"
 
@@ -25,14 +26,17 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+// Where the program's output goes: a file, a pipe that nobody reads any
+// more, or a file opened for reading only, which refuses every write.
+enum class Output { file, closed_pipe, refused };
+
 // The real program in a folder of its own, its output and errors going to
 // files. Its input is a file with the bytes given, or a pipe the test holds
-// open until end_input(). With closed_output, its output is a pipe that
-// nobody reads any more.
+// open until end_input().
 class GameProcess {
 public:
     GameProcess(const fs::path& folder, const std::vector<std::string>& arguments,
-                std::optional<std::string> input, bool closed_output = false)
+                std::optional<std::string> input, Output output = Output::file)
         : output_path_(folder / "output.bin"), errors_path_(folder / "errors.bin") {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE input_handle = INVALID_HANDLE_VALUE;
@@ -54,11 +58,15 @@ public:
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = input_handle;
         startup.hStdOutput = new_file(output_path_);
-        if (closed_output) {
+        if (output == Output::closed_pipe) {
             CloseHandle(startup.hStdOutput);
             HANDLE reader = nullptr;
             CreatePipe(&reader, &startup.hStdOutput, &inherit, 0);
             CloseHandle(reader);
+        } else if (output == Output::refused) {
+            CloseHandle(startup.hStdOutput);
+            startup.hStdOutput = CreateFileW(output_path_.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                             &inherit, OPEN_EXISTING, 0, nullptr);
         }
         startup.hStdError = new_file(errors_path_);
         const std::wstring program = fs::absolute(THORNWALLOWTRAIL_EXECUTABLE).wstring();
@@ -163,13 +171,46 @@ TEST(WindowsProgram, PrintsEverythingBeforeWaitingForALine) {
     EXPECT_EQ(game.wait(), 0u);
 }
 
+// A save that waits for another game says so at once, not after the wait.
+TEST(WindowsProgram, ASaveThatWaitsForAnotherGameSaysSoAtOnce) {
+    TempDir folder;
+    const fs::path saves = folder.path() / "lib" / "saved_games";
+    fs::create_directories(saves);
+    const HANDLE other_game =
+        CreateFileW((saves / reserved_name(0, 1)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(other_game, INVALID_HANDLE_VALUE);
+    GameProcess game(folder.path(), {"--seed=5"}, "\n\nsave game\nfirst\n");
+    ASSERT_TRUE(game.started());
+    const std::string told = "Another game is saving in this folder; waiting for it to finish...\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (game.output().find(told) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_THAT(game.output(), HasSubstr(told));
+    CloseHandle(other_game);
+    EXPECT_EQ(game.wait(), 0u);
+    EXPECT_THAT(game.output(), HasSubstr(told + "Your game was saved succesfully\n"));
+}
+
 // The game does not play on blind: it says why and ends with status 1.
 TEST(WindowsProgram, OutputThatCannotBeWrittenEndsTheGame) {
     TempDir folder;
-    GameProcess game(folder.path(), {"--seed=5"}, "\n\nlook tree\n", true);
+    GameProcess game(folder.path(), {"--seed=5"}, "\n\nlook tree\n", Output::refused);
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.wait(), 1u);
     EXPECT_THAT(game.errors(), StartsWith("thornwallowtrail: cannot write the output: "));
+}
+
+// A reader that has gone (| more left early) wants no more: the game ends
+// as SIGPIPE ends it on Linux, quietly, with the status a shell shows there.
+TEST(WindowsProgram, AClosedPipeEndsTheGameQuietly) {
+    TempDir folder;
+    GameProcess game(folder.path(), {"--seed=5"}, "\n\nlook tree\n", Output::closed_pipe);
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.wait(), 141u);
+    EXPECT_EQ(game.errors(), "");
 }
 
 TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
@@ -215,12 +256,16 @@ TEST(WindowsProgram, TheCommandLineWorksAsOnLinux) {
     }
 }
 
-// The console's history lasts one run, and no Linux file is named.
-TEST(WindowsProgram, HelpSaysTheHistoryLastsOneRun) {
+// The console's history lasts one run, and no Linux file, key or path
+// separator is named.
+TEST(WindowsProgram, HelpNamesTheConsolesKeysAndWindowsPaths) {
     TempDir folder;
     const GameRun run = run_game(folder.path(), {"--help"}, "");
     EXPECT_THAT(run.output, HasSubstr("they are not kept for the next"));
-    EXPECT_THAT(run.output, Not(HasSubstr("history")));
+    EXPECT_THAT(run.output, HasSubstr("Ctrl-Z then Enter"));
+    EXPECT_THAT(run.output, HasSubstr("lib\\saved_games"));
+    for (const char* linux_word : {"history", "Ctrl-D", "lib/saved_games", "terminal"})
+        EXPECT_THAT(run.output, Not(HasSubstr(linux_word))) << linux_word;
 }
 
 TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
@@ -271,6 +316,35 @@ TEST(WindowsProgram, OpensEveryPathNamedOnTheCommandLineAsTyped) {
     EXPECT_THAT(replayed.output, HasSubstr("Your game was saved succesfully\n"));
     EXPECT_TRUE(fs::exists(second / fs::path(L"\u0152uvre") / "first"));
     EXPECT_TRUE(fs::exists(second / fs::path(L"\u0152uvre") / "again"));
+}
+
+// The usual way to name a long path on Windows: "\\?\" then the whole path,
+// which Windows passes on as it stands. A folder that is there and one to
+// make, the transcript and the replay all take it.
+TEST(WindowsProgram, TakesExtendedLengthPaths) {
+    TempDir folder;
+    const auto extended = [](const fs::path& path) {
+        return "\\\\?\\" + utf16_to_utf8(fs::absolute(path).wstring()).value();
+    };
+    fs::create_directory(folder.path() / "saves");
+    const GameRun first = run_game(folder.path(),
+                                   {"--seed=5", "--save-dir=" + extended(folder.path() / "saves"),
+                                    "--transcript=" + extended(folder.path() / "t.txt")},
+                                   "\n\nsave game\nfirst\n");
+    EXPECT_EQ(first.status, 0u);
+    EXPECT_EQ(first.errors, "");
+    EXPECT_THAT(first.output, HasSubstr("Your game was saved succesfully\n"));
+    EXPECT_THAT(contents(folder.path() / "saves" / "first"), StartsWith("{\"score\": "));
+
+    const fs::path second = folder.path() / "second";
+    fs::create_directory(second);
+    const GameRun replayed = run_game(second,
+                                      {"--replay=" + extended(folder.path() / "t.txt"),
+                                       "--save-dir=" + extended(second / "new" / "saves")},
+                                      "");
+    EXPECT_EQ(replayed.status, 0u);
+    EXPECT_EQ(replayed.errors, "");
+    EXPECT_THAT(contents(second / "new" / "saves" / "first"), StartsWith("{\"score\": "));
 }
 
 // What Explorer's properties and installers read, and what makes Windows

@@ -7,11 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "saves/file_helper.h"
@@ -147,12 +149,14 @@ TEST_F(WindowsStoreTest, NamesWindowsWouldChangeAreRefused) {
 }
 
 TEST_F(WindowsStoreTest, ANameThatIsNoUtf8IsRefused) {
-    // Latin-1, a surrogate half, an overlong slash, past U+10FFFF.
-    for (const std::string name : {"caf\xe9", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
-        // The game builds the file's path from the name as UTF-8 first,
-        // which may already fail; either way it is the save's error path.
+    // Latin-1, a byte no UTF-8 holds, a surrogate half, an overlong slash,
+    // past U+10FFFF. The game builds the file's path from the name as UTF-8
+    // first, which fails for some of them: the refusal is the same plain one.
+    for (const std::string name :
+         {"caf\xe9", "bad\xffname", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"}) {
         save(name);
-        EXPECT_THAT(s.output(), ElementsAre(kAsk, StartsWith(kSaveProblem)));
+        EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaveProblem + "a name must be valid UTF-8 text"))
+            << name;
         try {
             write_new_file(s.saves, name, kNewGame);
             ADD_FAILURE() << "written";
@@ -161,6 +165,50 @@ TEST_F(WindowsStoreTest, ANameThatIsNoUtf8IsRefused) {
         }
         EXPECT_THAT(names_on_disk(), IsEmpty());
     }
+}
+
+// The store's lock is a file no other game can open while one holds it.
+HANDLE hold_the_stores_lock(const fs::path& directory) {
+    return CreateFileW((directory / reserved_name(0, 1)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                       nullptr);
+}
+
+// Only another game's hold on the lock is waited for, and the player is told
+// so in one line; a refusal that no wait ends fails at once.
+TEST_F(WindowsStoreTest, TheStoresLockWaitsOnlyForAnotherGame) {
+    fs::create_directories(s.saves);
+    const HANDLE other_game = hold_the_stores_lock(s.saves);
+    ASSERT_NE(other_game, INVALID_HANDLE_VALUE);
+    int waits = 0;
+    try {
+        with_store_locked(
+            s.saves, [] { ADD_FAILURE() << "the lock was taken twice"; }, [&] { ++waits; },
+            std::chrono::milliseconds(200));
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "another game has been saving for too long");
+    }
+    EXPECT_EQ(waits, 1);
+
+    std::thread other_game_ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CloseHandle(other_game);
+    });
+    save("game");
+    other_game_ends.join();
+    EXPECT_THAT(
+        s.output(),
+        ElementsAre(kAsk, "Another game is saving in this folder; waiting for it to finish...",
+                    kSaved));
+
+    // A folder under the lock's name refuses access for good, as a folder
+    // the player may not write in does (which wine cannot make).
+    fs::create_directory(s.saves / reserved_name(0, 1));
+    const auto start = std::chrono::steady_clock::now();
+    save("other");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaveProblem + "Access denied"));
 }
 
 TEST_F(WindowsStoreTest, TheFolderAndItsParentAreTakenNames) {
