@@ -62,6 +62,7 @@
 
   applyTheme(readSetting(SETTINGS.theme));
   applyFontSize(readSetting(SETTINGS.fontSize));
+  measureAdvance();
   applyPictures(readSetting(SETTINGS.pictures));
   $('pictures').addEventListener('change', (event) => {
     applyPictures(event.target.value);
@@ -74,6 +75,7 @@
   $('font-size').addEventListener('change', (event) => {
     applyFontSize(event.target.value);
     writeSetting(SETTINGS.fontSize, event.target.value);
+    measureAdvance();
     scrollToEnd();
   });
 
@@ -148,6 +150,31 @@
     );
   }
 
+  // A picture is as wide as its widest row; the style sheet draws it smaller
+  // where the log is narrower than that.
+  function fitPicture(element, rows) {
+    const columns = Math.max(1, ...rows.map((row) => [...row].length));
+    element.style.setProperty('--columns', String(columns));
+  }
+
+  // The width of a glyph of the log's font, in ems, measured at the
+  // player's size: what the style sheet needs to fit a picture's columns.
+  function measureAdvance() {
+    const probe = document.createElement('pre');
+    probe.className = 'picture';
+    probe.style.setProperty('position', 'absolute');
+    probe.style.setProperty('visibility', 'hidden');
+    probe.style.setProperty('font-size', '1em');
+    probe.textContent = 'M'.repeat(100);
+    log.append(probe);
+    const size = parseFloat(getComputedStyle(probe).fontSize);
+    const advance = probe.getBoundingClientRect().width / 100 / size;
+    probe.remove();
+    if (Number.isFinite(advance) && advance > 0) {
+      document.documentElement.style.setProperty('--advance', advance.toFixed(4));
+    }
+  }
+
   // Draws what is pending in one go: one layout per answer of the game.
   function draw() {
     if (pending.length === 0) return;
@@ -155,7 +182,10 @@
     let picture = screen.lastElementChild?.classList.contains('picture') ? screen.lastElementChild : null;
     let pictureLines = null;
     const endPicture = () => {
-      if (pictureLines) picture.textContent = pictureLines.join('\n');
+      if (pictureLines) {
+        picture.textContent = pictureLines.join('\n');
+        fitPicture(picture, pictureLines);
+      }
       pictureLines = null;
     };
     for (const item of pending) {
@@ -177,6 +207,7 @@
         drawing.className = 'picture';
         drawing.setAttribute('aria-hidden', 'true');
         drawing.textContent = item.rows.join('\n');
+        fitPicture(drawing, item.rows);
         fragment.append(words, drawing);
         lineCount += 1 + item.rows.length;
       } else if (item.kind === 'drawn') {
@@ -227,6 +258,9 @@
   }
 
   function readLine(reading) {
+    // A tab that lost the game to another reads nothing more: its game stays
+    // stopped at this read.
+    if (role !== 'playing') return new Promise(() => {});
     draw();
     if (reading === 'leaving') showEnded();
     input.disabled = false;
@@ -366,6 +400,7 @@
   const SAVING_SHOWN_AFTER_MS = 300;
 
   let game = null; // the module, once it runs
+  let running = false; // the module was loaded and started
   let saveDirectory = null;
   let database = null;
   let syncing = Promise.resolve();
@@ -478,6 +513,8 @@
 
   // Called once the folder is made, before the game first reads it.
   async function loadSavedGames(directory) {
+    // The first the module asks of the page: from here on it runs.
+    running = true;
     saveDirectory = directory;
     if (typeof indexedDB === 'undefined' || !indexedDB) {
       loadFailure = 'this browser keeps no saved games for this page';
@@ -695,10 +732,14 @@
   // This tab writes no place while it leaves for a new game.
   let leaving = false;
 
+  // The transactions not yet done, which a tab that loses the game abandons.
+  const inFlight = new Set();
+
   // Runs work on the store in one transaction; null once it is done, or what
   // went wrong, within the database's time limit.
   async function inDatabase(mode, work) {
     if (!database) return 'this browser keeps nothing for this page';
+    if (role !== 'playing') return 'the game is being played in another tab';
     let transaction;
     try {
       transaction = database.transaction(STORE, mode);
@@ -706,6 +747,8 @@
       return describe(error);
     }
     const done = finished(transaction);
+    inFlight.add(transaction);
+    done.then(() => inFlight.delete(transaction));
     try {
       work(transaction.objectStore(STORE), transaction);
     } catch (error) {
@@ -763,12 +806,22 @@
         const timestamp = new Date();
         const place = placeWaiting;
         placeWaiting = null;
-        placeFailure ??= await inDatabase('readwrite', (store) =>
-          store.put({ timestamp, contents: place }, PLACE_KEY),
-        );
+        const failure = await inDatabase('readwrite', (store) => store.put({ timestamp, contents: place }, PLACE_KEY));
+        if (failure === null) forgetSeed();
+        else placeFailure ??= failure;
       });
     }
     return null;
+  }
+
+  // Once a seeded game's place is kept, the address asks for the seed no
+  // more, so that a reload goes on with the game rather than starting the
+  // seed afresh.
+  function forgetSeed() {
+    const address = new URL(location.href);
+    if (!address.searchParams.has('seed')) return;
+    address.searchParams.delete('seed');
+    window.history.replaceState(window.history.state, '', address);
   }
 
   // After the writes handed over before.
@@ -839,16 +892,43 @@
     return ((BigInt(words[0]) << 32n) | BigInt(words[1])).toString();
   }
 
-  // The module failed to load, or stopped: a plain message, never a blank
-  // page or a message about how it was built.
+  // The module failed to load, or stopped: the page's own sentence, never a
+  // blank page or the engine's words, which go below it for a bug report.
   function failedToStart(error) {
     if (role === 'failed') return;
     role = 'failed';
     input.disabled = true;
     $('elsewhere').hidden = true;
-    notice.textContent = `The game could not be loaded: ${describe(error)}; reload to try again.`;
+    if (typeof WebAssembly !== 'object') {
+      notice.textContent = 'The game could not be loaded: this browser cannot run it, as it runs no WebAssembly.';
+    } else if (running) {
+      notice.textContent =
+        'The game stopped on an error of its own. Load again to go on from your last command; your saved games are kept.';
+    } else {
+      notice.textContent =
+        'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.';
+    }
+    $('failed-detail').textContent = `For a bug report: ${shownName(describe(error))}`;
+    $('failed').hidden = false;
     document.documentElement.dataset.failed = 'true';
   }
+
+  // Past the service worker and whatever it kept: the next load is the
+  // network's, and the worker is installed afresh from it.
+  async function loadAgain() {
+    $('load-again').disabled = true;
+    const forget = async () => {
+      const registrations = (await navigator.serviceWorker?.getRegistrations()) ?? [];
+      await Promise.all(registrations.map((registration) => registration.unregister()));
+      if (typeof caches === 'undefined') return;
+      const keys = await caches.keys();
+      await Promise.all(keys.filter((key) => key.startsWith('thornwallowtrail-')).map((key) => caches.delete(key)));
+    };
+    // A browser that never answers reloads all the same.
+    await Promise.race([forget().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 3000))]);
+    location.reload();
+  }
+  $('load-again').addEventListener('click', loadAgain);
 
   async function play() {
     seed = chooseSeed();
@@ -933,12 +1013,33 @@
   function lose() {
     if (role !== 'playing') return;
     setRole('lost');
+    // What waits on the database ends without writing: the other tab's game
+    // is the one kept now.
+    for (const transaction of inFlight) {
+      try {
+        transaction.abort();
+      } catch {
+        // Already ending.
+      }
+    }
     waiting = null;
     input.disabled = true;
     input.placeholder = '';
     $('elsewhere-text').textContent = 'The game is now played in another tab of this browser.';
     $('elsewhere').hidden = false;
   }
+
+  // Without Web Locks, tabs that start together (a restored session) must
+  // still agree on one player: each starting tab announces a random ticket,
+  // answers the announcements it hears while it starts, and the lowest
+  // ticket heard plays.
+  const ticket = crypto.getRandomValues(new Uint32Array(2)).join('.');
+  let lowerTicket = false; // a tab starting beside this one drew lower
+  const lower = (other) => {
+    const [a, b] = other.split('.').map(Number);
+    const [c, d] = ticket.split('.').map(Number);
+    return a < c || (a === c && b < d);
+  };
 
   function claim(takeOver) {
     const held = new Promise(() => {}); // until the tab closes or loses it
@@ -956,18 +1057,26 @@
       return;
     }
     if (!channel || takeOver) {
-      channel?.postMessage('take');
+      channel?.postMessage({ type: 'take' });
       begin();
       return;
     }
-    channel.postMessage('who');
-    setTimeout(() => (answered ? wait() : begin()), 300);
+    channel.postMessage({ type: 'who', ticket });
+    setTimeout(() => (answered || lowerTicket ? wait() : begin()), 300);
   }
 
   channel?.addEventListener('message', ({ data }) => {
-    if (data === 'who' && role === 'playing') channel.postMessage('playing');
-    else if (data === 'playing') answered = true;
-    else if (data === 'take' && !navigator.locks) lose();
+    if (!data || typeof data !== 'object') return;
+    if (data.type === 'who' && role === 'playing') {
+      channel.postMessage({ type: 'playing' });
+    } else if ((data.type === 'who' || data.type === 'starting') && role === 'starting') {
+      if (typeof data.ticket === 'string' && data.ticket !== ticket && lower(data.ticket)) lowerTicket = true;
+      if (data.type === 'who') channel.postMessage({ type: 'starting', ticket });
+    } else if (data.type === 'playing') {
+      answered = true;
+    } else if (data.type === 'take' && !navigator.locks) {
+      lose();
+    }
   });
 
   $('play-here').addEventListener('click', () => {
