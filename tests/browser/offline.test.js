@@ -78,15 +78,16 @@ test('the manifest makes the page installable, with icons of its own', async () 
 });
 
 // The site as a rebuild from changed sources lays it out: every hashed file
-// changed and under its new hash, the page and the worker naming them, the
-// worker's cache under a new version.
+// the page names changed and under its new hash, the page and the worker
+// naming them, the worker's cache under a new version.
 function rebuiltSite(from) {
   const to = mkdtempSync(join(tmpdir(), 'thornwallowtrail-site-'));
   const renamed = new Map();
   const names = readdirSync(from);
+  const index = readFileSync(join(from, 'index.html'), 'utf8');
   for (const name of names) {
     const hashed = /^(\w+)\.[0-9a-f]{12}(\.\w+)$/.exec(name);
-    if (!hashed) continue;
+    if (!hashed || !index.includes(`"${name}"`)) continue;
     const [, stem, extension] = hashed;
     // A module takes a custom section at its end: id 0, its size, the name.
     const added =

@@ -6,8 +6,10 @@
 'use strict';
 
 const CACHE = 'thornwallowtrail-@VERSION@';
-// Each carries the first 12 hex digits of its SHA-256 in its name.
-const HASHED = ['@MODULE_SCRIPT@', '@MODULE_WASM@', '@PAGE_SCRIPT@', '@STYLE_SHEET@'];
+// Each carries the first 12 hex digits of its SHA-256 in its name. The page
+// names the first four; the page's script imports the rest by their names.
+const NAMED = ['@MODULE_SCRIPT@', '@MODULE_WASM@', '@PAGE_SCRIPT@', '@STYLE_SHEET@'];
+const HASHED = [...NAMED@PAGE_MODULES@];
 const PAGES = ['./', 'index.html'];
 const FILES = [...PAGES, ...HASHED, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 
@@ -19,8 +21,8 @@ async function sha256Prefix(bytes) {
 // The version's files from the server itself, never from the browser's HTTP
 // cache: a host that sends an old Last-Modified and no Cache-Control lets
 // that cache hold the last version's index.html for days. They must belong
-// together: each hashed file has the hash its name carries, and the page
-// names every one of them. Otherwise this version is not installed, and the
+// together: each hashed file has the hash its name carries (so each module
+// imports the others of its version), and the page names the first. Otherwise this version is not installed, and the
 // one before goes on. Each body is read as it comes, so that no answer holds
 // a connection that another file waits for.
 async function fetchVersion() {
@@ -34,7 +36,7 @@ async function fetchVersion() {
       }
       if (PAGES.includes(file)) {
         const page = new TextDecoder().decode(bytes);
-        const missing = HASHED.find((name) => !page.includes(`"${name}"`));
+        const missing = NAMED.find((name) => !page.includes(`"${name}"`));
         if (missing) throw new Error(`${file} does not name ${missing}`);
       }
       return [file, new Response(bytes, { status: response.status, headers: response.headers })];
@@ -71,7 +73,7 @@ async function keptFiles() {
     const kept = await Promise.all(FILES.map((file) => cache.match(file)));
     if (kept.some((response) => !response)) return false;
     const page = await kept[0].text();
-    return HASHED.every((name) => page.includes(`"${name}"`));
+    return NAMED.every((name) => page.includes(`"${name}"`));
   };
   trusted ??= whole().catch(() => false);
   return (await trusted) ? cache : null;
