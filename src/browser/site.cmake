@@ -14,8 +14,7 @@ endif()
 
 set(sources
   ${MODULE_DIR}/thornwallowtrail.js
-  ${MODULE_DIR}/thornwallowtrail.wasm
-  ${PAGE_DIR}/style.css)
+  ${MODULE_DIR}/thornwallowtrail.wasm)
 set(all_hashes "")
 foreach(source IN LISTS sources)
   get_filename_component(stem ${source} NAME_WLE)
@@ -29,13 +28,22 @@ foreach(source IN LISTS sources)
   configure_file(${source} ${SITE_DIR}/${name} COPYONLY)
 endforeach()
 
-# The page's scripts go without their whole-line comments and indentation,
-# which a browser never needs (each file is compressed alone, so they would
-# cost the first visit about 5 KB).
+# The page's scripts go without their comments and indentation, which a
+# browser never needs (each file is compressed alone, so they would cost the
+# first visit about 6 KB): whole-line comments, and a comment after code
+# where the rest of its line holds no quote, so none is in a string.
 function(strip_script variable)
   string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${${variable}}")
+  string(REGEX REPLACE "[ \t]+//[^'\"`\n]*\n" "\n" text "${text}")
   string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
   string(SUBSTRING "${text}" 1 -1 text)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The style sheet too, whose comments hold no '*'.
+function(strip_style variable)
+  string(REGEX REPLACE "/\\*[^*]*\\*/\n?" "" text "${${variable}}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -60,6 +68,14 @@ foreach(module IN LISTS page_modules)
     string(APPEND PAGE_MODULES ", '${${module}_js}'")
   endif()
 endforeach()
+
+file(READ ${PAGE_DIR}/style.css text)
+strip_style(text)
+string(SHA256 hash "${text}")
+string(SUBSTRING ${hash} 0 12 hash)
+string(APPEND all_hashes ${hash})
+set(style_css style.${hash}.css)
+file(WRITE ${SITE_DIR}/${style_css} "${text}")
 string(SHA256 VERSION "${all_hashes}")
 string(SUBSTRING ${VERSION} 0 12 VERSION)
 
