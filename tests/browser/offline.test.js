@@ -56,6 +56,49 @@ test('after one visit the page starts and plays with the network gone', async ()
   }
 });
 
+test('a kept version that lost a file is fetched again, and then plays offline', async () => {
+  const site = await serveSite();
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  try {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await workerReady(game.page);
+    const lost = await game.page.evaluate(async () => {
+      const [name] = await caches.keys();
+      const cache = await caches.open(name);
+      const file = document.querySelector('script[data-module]').getAttribute('src');
+      await cache.delete(file);
+      return file;
+    });
+    // Played from the network, while the worker fetches its version again.
+    await game.page.reload();
+    await game.waitForRead(1);
+    await game.page.evaluate(
+      (file) =>
+        new Promise((resolve, reject) => {
+          const deadline = Date.now() + 30_000;
+          const poll = async () => {
+            const names = await caches.keys();
+            if (names.length === 1 && (await (await caches.open(names[0])).match(file))) resolve();
+            else if (Date.now() > deadline) reject(new Error(`${file} was not fetched again`));
+            else setTimeout(poll, 100);
+          };
+          poll();
+        }),
+      lost,
+    );
+    await site.close();
+    await game.page.reload();
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'look']);
+    assert.match(await game.lastScreen(), /There are trees all around you/);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close().catch(() => {});
+  }
+});
+
 test('the manifest makes the page installable, with icons of its own', async () => {
   const manifest = JSON.parse(readFileSync(join(siteDir, 'manifest.webmanifest'), 'utf8'));
   assert.equal(manifest.display, 'standalone');

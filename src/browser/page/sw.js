@@ -110,7 +110,11 @@ self.addEventListener('fetch', (event) => {
       }
       const kept =
         request.mode === 'navigate' ? await cache.match('./') : await cache.match(request, { ignoreSearch: true });
-      return kept ?? fetch(request);
+      if (kept) return kept;
+      // A file of this version gone from its cache: the cache is not whole.
+      const address = request.url.split('?')[0];
+      if (FILES.some((file) => new URL(file, self.location).href === address)) event.waitUntil(distrust());
+      return fetch(request);
     })(),
   );
 });
