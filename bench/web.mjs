@@ -40,9 +40,11 @@ const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 // The files the service worker keeps, which it fetches on the first visit.
 function keptFiles() {
   const worker = readFileSync(join(siteDir, 'sw.js'), 'utf8');
-  const list = worker.slice(worker.indexOf('const FILES = ['), worker.indexOf('];'));
+  // The lists that make up FILES: the named files, the hashed ones, the rest.
+  const start = worker.indexOf('const NAMED = [');
+  const list = worker.slice(start, worker.indexOf('\n', worker.indexOf('const FILES = [', start)));
   const names = [...list.matchAll(/'([^']+)'/g)].map(([, name]) => (name === './' ? 'index.html' : name));
-  return ['sw.js', ...names];
+  return ['sw.js', ...new Set(names)];
 }
 
 // Every file a first visit fetches (the page's, then the service worker's),

@@ -14,9 +14,7 @@ endif()
 
 set(sources
   ${MODULE_DIR}/thornwallowtrail.js
-  ${MODULE_DIR}/thornwallowtrail.wasm
-  ${PAGE_DIR}/main.js
-  ${PAGE_DIR}/style.css)
+  ${MODULE_DIR}/thornwallowtrail.wasm)
 set(all_hashes "")
 foreach(source IN LISTS sources)
   get_filename_component(stem ${source} NAME_WLE)
@@ -29,6 +27,55 @@ foreach(source IN LISTS sources)
   set(${key} ${name})
   configure_file(${source} ${SITE_DIR}/${name} COPYONLY)
 endforeach()
+
+# The page's scripts go without their comments and indentation, which a
+# browser never needs (each file is compressed alone, so they would cost the
+# first visit about 6 KB): whole-line comments, and a comment after code
+# where the rest of its line holds no quote, so none is in a string.
+function(strip_script variable)
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${${variable}}")
+  string(REGEX REPLACE "[ \t]+//[^'\"`\n]*\n" "\n" text "${text}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+  string(SUBSTRING "${text}" 1 -1 text)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The style sheet too, whose comments hold no '*'.
+function(strip_style variable)
+  string(REGEX REPLACE "/\\*[^*]*\\*/\n?" "" text "${${variable}}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The page's script is a set of modules that import one another by name: each
+# is named after its hash once the names of those it imports are written into
+# it, so the modules it imports come first.
+set(page_modules database settings log input tabs saves place main)
+set(PAGE_MODULES "")
+foreach(module IN LISTS page_modules)
+  file(READ ${PAGE_DIR}/${module}.js text)
+  strip_script(text)
+  foreach(imported IN LISTS hashed_modules)
+    string(REPLACE "'./${imported}.js'" "'./${${imported}_js}'" text "${text}")
+  endforeach()
+  string(SHA256 hash "${text}")
+  string(SUBSTRING ${hash} 0 12 hash)
+  string(APPEND all_hashes ${hash})
+  set(${module}_js ${module}.${hash}.js)
+  list(APPEND hashed_modules ${module})
+  file(WRITE ${SITE_DIR}/${${module}_js} "${text}")
+  if(NOT module STREQUAL "main")
+    string(APPEND PAGE_MODULES ", '${${module}_js}'")
+  endif()
+endforeach()
+
+file(READ ${PAGE_DIR}/style.css text)
+strip_style(text)
+string(SHA256 hash "${text}")
+string(SUBSTRING ${hash} 0 12 hash)
+string(APPEND all_hashes ${hash})
+set(style_css style.${hash}.css)
+file(WRITE ${SITE_DIR}/${style_css} "${text}")
 string(SHA256 VERSION "${all_hashes}")
 string(SUBSTRING ${VERSION} 0 12 VERSION)
 
@@ -40,6 +87,9 @@ set(PAGE_SCRIPT ${main_js})
 set(STYLE_SHEET ${style_css})
 configure_file(${PAGE_DIR}/index.html ${SITE_DIR}/index.html @ONLY)
 configure_file(${PAGE_DIR}/sw.js ${SITE_DIR}/sw.js @ONLY)
+file(READ ${SITE_DIR}/sw.js text)
+strip_script(text)
+file(WRITE ${SITE_DIR}/sw.js "${text}")
 foreach(file manifest.webmanifest icon.svg icon-192.png icon-512.png)
   configure_file(${PAGE_DIR}/${file} ${SITE_DIR}/${file} COPYONLY)
 endforeach()

@@ -12,6 +12,7 @@ import {
   placeRecords,
   playInTerminal,
   serveSite,
+  waitForPlace,
   walkthrough,
   withBrowser,
 } from './support.js';
@@ -25,24 +26,6 @@ before(async () => {
 after(async () => {
   await site?.close();
 });
-
-
-// The place is written while the game reads: waits until the database has
-// one whose screen holds the text.
-async function waitForPlace(page, text) {
-  for (let tries = 0; tries < 100; tries += 1) {
-    const kept = (await placeRecords(page))['/kept_place'];
-    if (typeof kept === 'string') {
-      // A picture is its description, then its rows.
-      const screen = JSON.parse(kept)
-        .screen.map(([kind, line, rows]) => (kind === 'picture' ? rows : [line]).map((row) => `${row}\n`).join(''))
-        .join('');
-      if (screen.includes(text)) return;
-    }
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`no place kept that shows ${JSON.stringify(text)}`);
-}
 
 function putRecord(page, key, value) {
   return page.evaluate(
@@ -98,6 +81,21 @@ test('closed at the crossroads and in the maze, the game goes on each time as if
   } finally {
     rmSync(profile, { recursive: true, force: true });
   }
+});
+
+test('a page opened with a seed goes on with that game when reloaded', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await game.play([...OPENING, 'climb']);
+    const kept = await game.lastScreen();
+    await waitForPlace(game.page, kept);
+    // The address asks for the seed no more, so the reload goes on.
+    assert.equal(game.page.url(), site.url);
+    await game.page.reload();
+    await game.waitForRead(1);
+    assert.equal(await game.shown(), kept);
+    assert.deepEqual(game.errors, []);
+  });
 });
 
 test('New game drops the kept place, so the page opened again starts from the opening', async () => {

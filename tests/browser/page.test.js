@@ -177,7 +177,8 @@ test('each picture is described in its place; "describe" shows the words instead
       assert.match(await game.shown(), /~~~~~~~~~~\n/);
 
       await game.page.locator('#pictures').selectOption('describe');
-      await game.page.reload();
+      // The address asks for the seed again, so the game starts afresh.
+      await game.page.goto(`${shared.site.url}?seed=1`);
       await game.waitForRead(1);
       await game.play(OPENING);
       assert.equal(await game.page.locator('#pictures').inputValue(), 'describe');
@@ -218,16 +219,30 @@ test('a clear makes a screen reader hear only the new text', async () => {
   });
 });
 
-test('a module or script that fails to load leaves a plain message', async () => {
-  for (const pattern of ['**/*.wasm', '**/thornwallowtrail*.js']) {
+test('a module or script that fails to load leaves the page\'s own words, and Load again starts the game', async () => {
+  for (const [pattern, answer, detail] of [
+    ['**/*.wasm', (route) => route.abort(), /Failed to fetch/],
+    ['**/*.wasm', (route) => route.fulfill({ status: 404 }), /both async and sync fetching of the wasm failed/],
+    ['**/thornwallowtrail*.js', (route) => route.abort(), /its script did not arrive/],
+  ]) {
     const page = await shared.browser.context.newPage();
-    await page.route(pattern, (route) => route.abort());
+    await page.route(pattern, answer);
     await page.goto(`${shared.site.url}?seed=1`);
     await page.waitForFunction(() => document.documentElement.dataset.failed === 'true');
-    const notice = await page.locator('#notice').textContent();
-    assert.match(notice, /^The game could not be loaded: .+; reload to try again\.$/, pattern);
-    assert.doesNotMatch(notice, /-s[A-Z]|ASSERTIONS|emscripten/i);
+    assert.equal(
+      await page.locator('#notice').textContent(),
+      'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.',
+      pattern,
+    );
+    // The engine's words are for a bug report, below the sentence.
+    assert.match(await page.locator('#failed-detail').textContent(), detail);
     assert.equal(await page.locator('#command').isDisabled(), true);
+
+    await page.unroute(pattern);
+    const game = new GamePage(page);
+    await Promise.all([page.waitForEvent('load'), page.getByRole('button', { name: 'Load again' }).click()]);
+    await game.waitForRead(1);
+    assert.equal(await page.locator('#failed').isVisible(), false);
     await page.close();
   }
 });
@@ -262,6 +277,83 @@ test('the list of commands is text a screen reader reads, and fits a phone', asy
     assert.match(snapshot, /to show this menu/);
     assert.match(snapshot, /if you are stuck/);
   } finally {
+    await page.close();
+  }
+});
+
+// The jungle's picture is 70 columns wide, more than a phone's 390 pixels
+// hold at any text size: it is drawn smaller, whole, its rows unbroken, and
+// the screenshot shows its last column inked on the screen.
+test('on a phone a wide picture is drawn whole and smaller, at every text size, and the prose keeps its size', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    await page.setViewportSize({ width: 390, height: 844 });
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    await game.play(OPENING);
+    for (const size of ['14', '16', '19', '23']) {
+      await page.locator('#font-size').selectOption(size);
+      const drawn = await page.evaluate(() => {
+        const log = document.getElementById('log');
+        const picture = [...log.querySelectorAll('.screen.current .picture')].at(-1);
+        picture.scrollIntoView({ block: 'nearest' });
+        const rows = picture.textContent.split('\n');
+        const widest = rows.reduce((a, b) => (b.length > a.length ? b : a));
+        // The widest row's last character, where it is drawn.
+        const text = picture.firstChild;
+        const start = picture.textContent.indexOf(widest) + widest.length - 1;
+        const range = document.createRange();
+        range.setStart(text, start);
+        range.setEnd(text, start + 1);
+        const last = range.getBoundingClientRect();
+        const logBox = log.getBoundingClientRect();
+        const style = getComputedStyle(picture);
+        return {
+          columns: widest.length,
+          overflow: picture.scrollWidth - picture.clientWidth,
+          height: picture.getBoundingClientRect().height,
+          lineHeight: parseFloat(style.lineHeight),
+          rows: rows.length,
+          pictureSize: parseFloat(style.fontSize),
+          proseSize: parseFloat(getComputedStyle(log.querySelector('.screen.current .prose')).fontSize),
+          last: { x: last.x, y: last.y, width: last.width, height: last.height },
+          logRight: logBox.right - parseFloat(getComputedStyle(log).paddingRight),
+        };
+      });
+      assert.equal(drawn.columns, 70);
+      assert.equal(drawn.proseSize, Number(size));
+      assert.ok(drawn.pictureSize < Number(size), `text size ${size}: the picture is drawn at ${drawn.pictureSize}px`);
+      assert.ok(drawn.overflow <= 0, `text size ${size}: ${drawn.overflow}px of the picture are cut off`);
+      assert.ok(drawn.last.x + drawn.last.width <= drawn.logRight + 0.5, `text size ${size}: the rows end past the log`);
+      assert.ok(drawn.last.y >= 0 && drawn.last.y + drawn.last.height <= 844, `text size ${size}: the picture is out of view`);
+      assert.ok(Math.abs(drawn.height - drawn.rows * drawn.lineHeight) < 1, `text size ${size}: a row wrapped`);
+
+      const shot = (await page.screenshot()).toString('base64');
+      const inked = await page.evaluate(
+        async ([png, box]) => {
+          const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+          const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const x = Math.floor(box.x);
+          const y = Math.floor(box.y);
+          const pixels = context.getImageData(x, y, Math.max(1, Math.ceil(box.width)), Math.max(1, Math.ceil(box.height)));
+          const background = getComputedStyle(document.body).backgroundColor.match(/\d+/g).map(Number);
+          let count = 0;
+          for (let i = 0; i < pixels.data.length; i += 4) {
+            const distance = [0, 1, 2].reduce((sum, c) => sum + Math.abs(pixels.data[i + c] - background[c]), 0);
+            if (distance > 120) count += 1;
+          }
+          return count;
+        },
+        [shot, drawn.last],
+      );
+      assert.ok(inked > 0, `text size ${size}: the last column is not drawn on the screen`);
+    }
+  } finally {
+    await page.locator('#font-size').selectOption('16');
     await page.close();
   }
 });

@@ -53,8 +53,9 @@ test('a saved game is stored before it is reported, and loads after a reload and
     assert.match(status, /Score: [1-9]/);
     // The save waits for a slow database before it says so.
     await game.play(['save game']);
-    await holdDatabase(game.page, 700);
+    // Timed from before the hold, which the page starts a moment later.
     const started = Date.now();
+    await holdDatabase(game.page, 700);
     await game.type('plane wreck');
     assert.ok(Date.now() - started >= 600);
     assert.match(await game.shown(), /Your game was saved succesfully\n$/);

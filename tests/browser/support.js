@@ -27,8 +27,14 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// The site as a static host serves it.
-export async function serveSite(dir = siteDir) {
+// The site as a static host serves it: by default never to be cached; with
+// `lastModified`, as most hosts serve files, with that date and no
+// Cache-Control, which lets the browser keep them fresh for a while. `serve`
+// puts another folder in its place, as a host does when a new version lands.
+export async function serveSite(dir = siteDir, { lastModified } = {}) {
+  const headers = lastModified
+    ? { 'Last-Modified': lastModified.toUTCString() }
+    : { 'Cache-Control': 'no-store' };
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
@@ -43,15 +49,15 @@ export async function serveSite(dir = siteDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
+    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', ...headers });
     response.end(body);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    serve: (other) => {
+      dir = resolve(other);
+    },
     close: () =>
       new Promise((done) => {
         server.close(done);
@@ -275,11 +281,29 @@ export async function waitForText(page, selector, text) {
   );
 }
 
+// The place is written while the game reads: waits until the database has
+// one whose screen holds the text.
+export async function waitForPlace(page, text) {
+  for (let tries = 0; tries < 100; tries += 1) {
+    const kept = (await placeRecords(page))['/kept_place'];
+    if (typeof kept === 'string') {
+      // A picture is its description, then its rows.
+      const screen = JSON.parse(kept)
+        .screen.map(([kind, line, rows]) => (kind === 'picture' ? rows : [line]).map((row) => `${row}\n`).join(''))
+        .join('');
+      if (screen.includes(text)) return;
+    }
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`no place kept that shows ${JSON.stringify(text)}`);
+}
+
 // Past the two Enter presses of the opening, to the first scene.
 export const OPENING = ['', ''];
 
 // Holds the database busy for the time given, as a slow disk would: every
-// write of the page waits behind this transaction.
+// write of the page waits behind this transaction. releaseDatabase ends the
+// hold at once.
 export function holdDatabase(page, milliseconds) {
   return page.evaluate(
     (ms) =>
@@ -290,8 +314,9 @@ export function holdDatabase(page, milliseconds) {
           const db = request.result;
           const store = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
           const end = Date.now() + ms;
+          window.databaseReleased = false;
           const keepBusy = () => {
-            if (Date.now() < end) store.get('').onsuccess = keepBusy;
+            if (Date.now() < end && !window.databaseReleased) store.get('').onsuccess = keepBusy;
             else db.close();
           };
           keepBusy();
@@ -300,6 +325,12 @@ export function holdDatabase(page, milliseconds) {
       }),
     milliseconds,
   );
+}
+
+export function releaseDatabase(page) {
+  return page.evaluate(() => {
+    window.databaseReleased = true;
+  });
 }
 
 // A browser of its own for the body, so no test sees another's games or

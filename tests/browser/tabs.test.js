@@ -2,7 +2,18 @@
 // offers to play there, and no tab's saves undo another's.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { bringIn, GamePage, OPENING, openBrowser, savedGameFromTerminal, serveSite, storedGames, waitForText } from './support.js';
+import {
+  bringIn,
+  GamePage,
+  holdDatabase,
+  OPENING,
+  openBrowser,
+  savedGameFromTerminal,
+  serveSite,
+  releaseDatabase,
+  storedGames,
+  waitForText,
+} from './support.js';
 
 let site;
 
@@ -13,6 +24,11 @@ before(async () => {
 after(async () => {
   await site?.close();
 });
+
+// A host other than localhost over plain http, where browsers have no Web
+// Locks.
+const WITHOUT_LOCKS = { args: ['--host-resolver-rules=MAP thornwallowtrail.test 127.0.0.1'] };
+const withoutLocks = (url) => url.replace('127.0.0.1', 'thornwallowtrail.test');
 
 const role = (game) => game.page.evaluate(() => document.documentElement.dataset.role);
 
@@ -67,9 +83,9 @@ test('a waiting tab never starts by itself, and takes the game over when asked',
 });
 
 test('over plain http from another host, without Web Locks, a second tab neither plays nor wipes', async () => {
-  const browser = await openBrowser(undefined, { args: ['--host-resolver-rules=MAP thornwallowtrail.test 127.0.0.1'] });
+  const browser = await openBrowser(undefined, WITHOUT_LOCKS);
   try {
-    const url = site.url.replace('127.0.0.1', 'thornwallowtrail.test');
+    const url = withoutLocks(site.url);
     const first = await GamePage.open(browser.context, `${url}?seed=1`);
     assert.equal(await first.page.evaluate(() => 'locks' in navigator), false);
     await first.play([...OPENING, 'save game', 'from the first']);
@@ -90,3 +106,75 @@ test('over plain http from another host, without Web Locks, a second tab neither
     browser.remove();
   }
 });
+
+// As a browser restores a session: the tabs' scripts are held until every
+// tab has asked for its own, so that they start together.
+test('without Web Locks, tabs that start together agree on exactly one player', async () => {
+  const browser = await openBrowser(undefined, WITHOUT_LOCKS);
+  try {
+    for (let round = 0; round < 3; round += 1) {
+      const tabs = await Promise.all([1, 2, 3].map(() => browser.context.newPage()));
+      let asked = 0;
+      let release;
+      const together = new Promise((resolve) => {
+        release = resolve;
+      });
+      await browser.context.route('**/main.*.js', async (route) => {
+        asked += 1;
+        if (asked === tabs.length) release();
+        await together;
+        await route.continue();
+      });
+      await Promise.all(tabs.map((page) => page.goto(withoutLocks(site.url))));
+      await browser.context.unroute('**/main.*.js');
+      const roles = await Promise.all(
+        tabs.map(async (page) => {
+          await page.waitForFunction(() => ['playing', 'waiting'].includes(document.documentElement.dataset.role));
+          return page.evaluate(() => document.documentElement.dataset.role);
+        }),
+      );
+      assert.deepEqual(roles.filter((r) => r === 'playing').length, 1, `round ${round}: ${roles}`);
+      await Promise.all(tabs.map((page) => page.close()));
+    }
+  } finally {
+    await browser.close();
+    browser.remove();
+  }
+});
+
+for (const [how, options, address] of [
+  ['with Web Locks', {}, (url) => url],
+  ['without Web Locks', WITHOUT_LOCKS, withoutLocks],
+]) {
+  test(`a tab that loses the game while a save waits reads nothing more and writes nothing (${how})`, async () => {
+    const browser = await openBrowser(undefined, options);
+    try {
+      const url = address(site.url);
+      const first = await GamePage.open(browser.context, `${url}?seed=1`);
+      await first.play([...OPENING, 'save game']);
+      const reads = await first.reads();
+      await holdDatabase(first.page, 60_000);
+      await first.page.locator('#command').fill('while busy');
+      await first.page.locator('#command').press('Enter');
+      await first.page.locator('#saving').waitFor({ state: 'visible' });
+
+      const second = await opened(browser.context, url);
+      await waitForRole(second, 'waiting');
+      await second.page.getByRole('button', { name: 'Play here' }).click();
+      await waitForRole(first, 'lost');
+      await releaseDatabase(first.page);
+      // The second tab reads the saved games only after the first tab's save
+      // is written or abandoned, and the first tab's save then ends.
+      await second.waitForRead(1);
+      await first.page.locator('#saving').waitFor({ state: 'hidden' });
+      await first.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      assert.equal(await first.reads(), reads);
+      assert.equal(await first.page.locator('#command').isDisabled(), true);
+      assert.deepEqual(await storedGames(second.page), []);
+      assert.deepEqual([...first.errors, ...second.errors], []);
+    } finally {
+      await browser.close();
+      browser.remove();
+    }
+  });
+}

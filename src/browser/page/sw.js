@@ -6,21 +6,48 @@
 'use strict';
 
 const CACHE = 'thornwallowtrail-@VERSION@';
-const FILES = [
-  './',
-  'index.html',
-  '@MODULE_SCRIPT@',
-  '@MODULE_WASM@',
-  '@PAGE_SCRIPT@',
-  '@STYLE_SHEET@',
-  'manifest.webmanifest',
-  'icon.svg',
-  'icon-192.png',
-  'icon-512.png',
-];
+// Each carries the first 12 hex digits of its SHA-256 in its name. The page
+// names the first four; the page's script imports the rest by their names.
+const NAMED = ['@MODULE_SCRIPT@', '@MODULE_WASM@', '@PAGE_SCRIPT@', '@STYLE_SHEET@'];
+const HASHED = [...NAMED@PAGE_MODULES@];
+const PAGES = ['./', 'index.html'];
+const FILES = [...PAGES, ...HASHED, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+
+async function sha256Prefix(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return [...digest.subarray(0, 6)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// The version's files from the server itself, never from the browser's HTTP
+// cache: a host that sends an old Last-Modified and no Cache-Control lets
+// that cache hold the last version's index.html for days. They must belong
+// together: each hashed file has the hash its name carries (so each module
+// imports the others of its version), and the page names the first. Otherwise this version is not installed, and the
+// one before goes on. Each body is read as it comes, so that no answer holds
+// a connection that another file waits for.
+async function fetchVersion() {
+  const files = await Promise.all(
+    FILES.map(async (file) => {
+      const response = await fetch(new Request(file, { cache: 'reload' }));
+      if (!response.ok) throw new Error(`${file}: ${response.status}`);
+      const bytes = await response.arrayBuffer();
+      if (HASHED.includes(file) && !file.includes(`.${await sha256Prefix(bytes)}.`)) {
+        throw new Error(`${file} is not the file of that name`);
+      }
+      if (PAGES.includes(file)) {
+        const page = new TextDecoder().decode(bytes);
+        const missing = NAMED.find((name) => !page.includes(`"${name}"`));
+        if (missing) throw new Error(`${file} does not name ${missing}`);
+      }
+      return [file, new Response(bytes, { status: response.status, headers: response.headers })];
+    }),
+  );
+  const cache = await caches.open(CACHE);
+  await Promise.all(files.map(([file, response]) => cache.put(file, response)));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+  event.waitUntil(fetchVersion());
 });
 
 self.addEventListener('activate', (event) => {
@@ -33,16 +60,61 @@ self.addEventListener('activate', (event) => {
   );
 });
 
+// Whether the kept files can serve the page: every file of the version is
+// there and the kept page names the kept files. Checked once for each start
+// of the worker; a cache that fails is dropped, the files come from the
+// network, and the version is fetched again for the next visit.
+let trusted = null;
+let healing = null;
+
+async function keptFiles() {
+  const cache = await caches.open(CACHE);
+  const whole = async () => {
+    const kept = await Promise.all(FILES.map((file) => cache.match(file)));
+    if (kept.some((response) => !response)) return false;
+    const page = await kept[0].text();
+    return NAMED.every((name) => page.includes(`"${name}"`));
+  };
+  trusted ??= whole().catch(() => false);
+  return (await trusted) ? cache : null;
+}
+
+function distrust() {
+  trusted = Promise.resolve(false);
+  healing ??= caches
+    .delete(CACHE)
+    .then(fetchVersion)
+    .then(
+      () => {
+        trusted = null;
+      },
+      () => {},
+    )
+    .finally(() => {
+      healing = null;
+    });
+  return healing;
+}
+
 // The page for any address in the site (a seed in the query), the kept
 // file for the rest; anything else from the network.
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(
-    caches.open(CACHE).then(async (cache) => {
+    (async () => {
+      const cache = await keptFiles();
+      if (cache === null) {
+        event.waitUntil(distrust());
+        return fetch(request);
+      }
       const kept =
         request.mode === 'navigate' ? await cache.match('./') : await cache.match(request, { ignoreSearch: true });
-      return kept ?? fetch(request);
-    }),
+      if (kept) return kept;
+      // A file of this version gone from its cache: the cache is not whole.
+      const address = request.url.split('?')[0];
+      if (FILES.some((file) => new URL(file, self.location).href === address)) event.waitUntil(distrust());
+      return fetch(request);
+    })(),
   );
 });

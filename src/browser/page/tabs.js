@@ -1,0 +1,68 @@
+// One tab plays at a time. Saved games are written from the tab's memory,
+// so two tabs playing at once could lose each other's work. One tab plays;
+// another waits and offers to play there instead, taking the game over from
+// the first, which then says so. A Web Lock marks the tab that plays; where
+// the browser has none (plain http from any host but localhost), the tabs
+// agree over a BroadcastChannel.
+
+export const LOCK_NAME = 'thornwallowtrail-saved-games';
+
+// `locks` is the browser's Web Locks (or nothing), `channel` a
+// BroadcastChannel named LOCK_NAME (or nothing), `role` this tab's role
+// ('starting', then 'waiting', 'playing', 'lost' or 'failed'); `begin`,
+// `wait` and `lose` make this tab play, wait, or stop for another.
+export function coordinateTabs({ locks, channel, role, begin, wait, lose, answerWithinMs = 300 }) {
+  let answered = false; // another tab said it plays
+
+  // Without Web Locks, tabs that start together (a restored session) must
+  // still agree on one player: each starting tab announces a random ticket,
+  // answers the announcements it hears while it starts, and the lowest
+  // ticket heard plays.
+  const ticket = crypto.getRandomValues(new Uint32Array(2)).join('.');
+  let lowerTicket = false; // a tab starting beside this one drew lower
+  const lower = (other) => {
+    const [a, b] = other.split('.').map(Number);
+    const [c, d] = ticket.split('.').map(Number);
+    return a < c || (a === c && b < d);
+  };
+
+  function claim(takeOver) {
+    const held = new Promise(() => {}); // until the tab closes or loses it
+    if (locks) {
+      locks
+        .request(LOCK_NAME, takeOver ? { steal: true } : { ifAvailable: true }, (lock) => {
+          if (!lock) {
+            wait();
+            return undefined;
+          }
+          begin();
+          return held;
+        })
+        .catch(() => lose());
+      return;
+    }
+    if (!channel || takeOver) {
+      channel?.postMessage({ type: 'take' });
+      begin();
+      return;
+    }
+    channel.postMessage({ type: 'who', ticket });
+    setTimeout(() => (answered || lowerTicket ? wait() : begin()), answerWithinMs);
+  }
+
+  channel?.addEventListener('message', ({ data }) => {
+    if (!data || typeof data !== 'object') return;
+    if (data.type === 'who' && role() === 'playing') {
+      channel.postMessage({ type: 'playing' });
+    } else if ((data.type === 'who' || data.type === 'starting') && role() === 'starting') {
+      if (typeof data.ticket === 'string' && data.ticket !== ticket && lower(data.ticket)) lowerTicket = true;
+      if (data.type === 'who') channel.postMessage({ type: 'starting', ticket });
+    } else if (data.type === 'playing') {
+      answered = true;
+    } else if (data.type === 'take' && !locks) {
+      lose();
+    }
+  });
+
+  return { claim };
+}
