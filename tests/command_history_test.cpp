@@ -130,5 +130,23 @@ TEST(CommandHistory, ALockNeverLetGoOfDoesNotStopTheGame) {
     ::close(lock);
 }
 
+// Keys typed while the game waits for the lock are read afterwards as they
+// were typed: a Ctrl-D still ends the game.
+TEST(CommandHistory, CtrlDTypedWhileTheLockIsAwaitedEndsTheGame) {
+    TempDir folder;
+    fs::create_directories(history_in(folder).parent_path());
+    const fs::path lock_file = history_in(folder).parent_path() / "history.lock";
+    const int lock = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    TerminalPlayer player(folder.path());
+    ASSERT_TRUE(player.enters_the_jungle());
+    player.type("alpha\r");
+    player.type("\x04");  // typing waits a moment first: the game waits for the lock a second
+    EXPECT_EQ(player.exit_status_within(std::chrono::seconds(5)), 0) << player.screen();
+    ::close(lock);
+    EXPECT_EQ(contents(history_in(folder)), "alpha\n");
+}
+
 }  // namespace
 }  // namespace thornwallowtrail::test

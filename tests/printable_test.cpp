@@ -51,8 +51,9 @@ TEST(Printable, ShowsEachControlCharacterAsOneQuestionMark) {
     for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
 }
 
-// On a terminal a tab stays, and where the terminal reads single bytes,
-// each byte 0x80 to 0x9F is a control of its own.
+// On a terminal a tab stays; a UTF-8 terminal gets only whole characters,
+// and where the terminal reads single bytes, each byte 0x80 to 0x9F is a
+// control of its own.
 TEST(Printable, OnATerminalControlsAreShownAsTheLocaleReadsThem) {
     struct Case {
         std::string_view text;
@@ -64,10 +65,18 @@ TEST(Printable, OnATerminalControlsAreShownAsTheLocaleReadsThem) {
         {"a\tb\x1b]2;t\x07\x7f", TerminalBytes::single, "a\tb?]2;t??"},
         {"\xc2\x9b"
          "1m\x9b\xc3\xa9",
-         TerminalBytes::utf8, "?1m\x9b\xc3\xa9"},
+         TerminalBytes::utf8, "?1m?\xc3\xa9"},
         {"\xc2\x9b"
          "1m\x80\x9f\xa0\xe9",
          TerminalBytes::single, "\xc2?1m??\xa0\xe9"},
+        // One mark for each byte outside a well-formed character: cut short,
+        // overlong, a surrogate, beyond U+10FFFF, a lead byte that never is.
+        {"\xe2\x82 \xc2", TerminalBytes::utf8, "?? ?"},
+        {"\xc0\xaf\xe0\x80\xaf", TerminalBytes::utf8, "?????"},
+        {"\xed\xa0\x80\xf4\x90\x80\x80\xf8", TerminalBytes::utf8, "????????"},
+        // Whole characters of every length stay, U+FFFD itself included.
+        {"\xc3\xa9\xe2\x82\xac\xef\xbf\xbd\xf0\x9f\x98\x80", TerminalBytes::utf8,
+         "\xc3\xa9\xe2\x82\xac\xef\xbf\xbd\xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(shown_on_terminal(c.text, c.bytes), c.shown) << c.text;
 }

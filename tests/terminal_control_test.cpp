@@ -52,29 +52,27 @@ bool make_latin1_locale(const fs::path& folder) {
 }
 
 // On a terminal, the replay's echo of a typed line and the woodsman's echo of
-// it show its control characters as '?', as the locale reads the bytes.
+// it show its control characters as '?', as the locale reads the bytes; in
+// UTF-8 (which the game takes C for) every byte outside a character too.
 TEST(TerminalControl, AReplayedLineCannotActOnTheTerminal) {
     struct Case {
         std::string name;
-        bool latin1;
+        std::string locale;
         std::string shown;
         std::string c1;  // the control U+009B as this terminal reads it
     };
     const Case cases[] = {
-        // A lone 0x9B is no character at all in UTF-8.
-        {"UTF-8", false,
-         "?]2;title??[31m?1mLettuce\x9b"
-         "4m\xe9",
-         "\xc2\x9b"},
-        {"single bytes", true, "?]2;title??[31m\xc2?1mLettuce?4m\xe9", "\x9b"},
+        {"UTF-8", "C.UTF-8", "?]2;title??[31m?1mLettuce?4m?", "\x9b"},
+        {"C", "C", "?]2;title??[31m?1mLettuce?4m?", "\x9b"},
+        {"single bytes", "en_US.ISO-8859-1", "?]2;title??[31m\xc2?1mLettuce?4m\xe9", "\x9b"},
     };
     for (const Case& c : cases) {
         TempDir folder;
-        TerminalPlayer::Environment environment{{"LC_ALL", "C.UTF-8"}};
-        if (c.latin1) {
+        TerminalPlayer::Environment environment{{"LC_ALL", c.locale}};
+        if (c.locale.ends_with("ISO-8859-1")) {
             if (!make_latin1_locale(folder.path()))
                 GTEST_SKIP() << "localedef cannot make a Latin-1 locale";
-            environment = {{"LOCPATH", folder.path().string()}, {"LC_ALL", "en_US.ISO-8859-1"}};
+            environment.emplace_back("LOCPATH", folder.path().string());
         }
         write_transcript(folder.path() / "t.txt", &kHostile);
         TerminalPlayer player(folder.path(), {"--replay=t.txt"}, environment);
@@ -87,6 +85,28 @@ TEST(TerminalControl, AReplayedLineCannotActOnTheTerminal) {
         player.type("\x04");
         EXPECT_EQ(player.exit_status(), 0) << c.name;
     }
+}
+
+// A saved game's name is listed on a terminal as valid text too, while the
+// file keeps its name.
+TEST(TerminalControl, ASavedGamesNameOutsideUtf8IsListedAsText) {
+    TempDir folder;
+    const fs::path saves = folder.path() / "lib" / "saved_games";
+    fs::create_directories(saves);
+    const std::string name =
+        "\x9b"
+        "2J\x9b"
+        "31mevil\xff";
+    std::ofstream(saves / name) << "{}";
+    TerminalPlayer player(folder.path(), {}, {{"LC_ALL", "C"}});
+    ASSERT_TRUE(player.enters_the_jungle());
+    player.type("load game\r");
+    ASSERT_TRUE(player.shows("1: ?2J?31mevil?\r\n")) << player.screen();
+    EXPECT_THAT(player.screen(), Not(HasSubstr("\x9b")));
+    player.type("99\r");
+    player.type("\x04");
+    EXPECT_EQ(player.exit_status(), 0);
+    EXPECT_TRUE(fs::exists(saves / name));
 }
 
 // A line typed at the terminal is echoed the same way; libedit's Ctrl-V

@@ -155,21 +155,20 @@ std::optional<std::string> LineEditor::read(Reading reading) {
         int count = 0;
         const wchar_t* typed = el_wgets(editor_, &count);
         const int error = errno;
+        std::optional<std::string> line;
         if (typed != nullptr && count > 0) {
             const wchar_t* end = typed + count;
             if (end[-1] == L'\n')
                 --end;
-            std::string line = encode(typed, end);
+            line = encode(typed, end);
             // Cut where a line from a pipe is cut, so no typed line is longer.
-            if (line.size() > PipedLineReader::kMaxLine)
-                line.resize(PipedLineReader::kMaxLine);
-            if (reading == Reading::command && CommandHistory::keeps(line)) {
-                HistEventW event;
-                ::history_w(history_, &event, H_ENTER, std::wstring(typed, end).c_str());
-                kept_.add(line);
-            }
-            return line;
+            if (line->size() > PipedLineReader::kMaxLine)
+                line->resize(PipedLineReader::kMaxLine);
+            if (reading == Reading::command && CommandHistory::keeps(*line))
+                keep(std::wstring(typed, end), *line);
         }
+        if (line)
+            return line;
         if (count == 0 && !input_ended_) {
             write_out("\n");  // Ctrl-D: the shell's prompt goes on a line of its own
             break;
@@ -179,6 +178,22 @@ std::optional<std::string> LineEditor::read(Reading reading) {
             break;
     }
     return std::nullopt;
+}
+
+// Keeping the command may wait for another game's lock on the history. The
+// terminal is the editor's meanwhile, so that keys typed then wait for the
+// next line as they were typed: in the terminal's ordinary mode a Ctrl-D
+// would end a line of its own and reach the editor as a stray byte. The
+// signals stay blocked meanwhile, as always between reads, so an interrupt
+// is taken at the next read, with the terminal as it was.
+void LineEditor::keep(const std::wstring& typed, const std::string& command) {
+    HistEventW event;
+    ::history_w(history_, &event, H_ENTER, typed.c_str());
+    if (raw_known_)
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_);
+    kept_.add(command);
+    if (raw_known_)
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &cooked_);
 }
 
 char* LineEditor::prompt(::editline* editor) {

@@ -52,6 +52,7 @@ private:
     [[noreturn]] void end_by(int signal);
     void redraw();
     void recall(const std::string& command);
+    void keep(const std::wstring& typed, const std::string& command);
 
     ::editline* editor_ = nullptr;
     ::historyW* history_ = nullptr;

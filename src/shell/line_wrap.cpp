@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "shell/utf8.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -14,51 +16,11 @@ struct Glyph {
     bool blank;
 };
 
-// The length of the UTF-8 sequence at the start of `bytes` and its code
-// point, or a length of 1 and no code point when the bytes are not UTF-8.
-std::size_t decode(std::string_view bytes, char32_t& code_point) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t size = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        code_point = lead;
-        return 1;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-        size = 2, value = lead & 0x1f, least = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        size = 3, value = lead & 0x0f, least = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        size = 4, value = lead & 0x07, least = 0x10000;
-    } else {
-        code_point = 0xfffd;
-        return 1;
-    }
-    if (bytes.size() < size) {
-        code_point = 0xfffd;
-        return 1;
-    }
-    for (std::size_t i = 1; i < size; ++i) {
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xc0) != 0x80) {
-            code_point = 0xfffd;
-            return 1;
-        }
-        value = (value << 6) | (next & 0x3f);
-    }
-    if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) {
-        code_point = 0xfffd;
-        return 1;
-    }
-    code_point = value;
-    return size;
-}
-
 std::vector<Glyph> glyphs_of(std::string_view line, ColumnsOf columns_of) {
     std::vector<Glyph> glyphs;
     for (std::size_t offset = 0; offset < line.size();) {
         char32_t code_point = 0;
-        const std::size_t size = decode(line.substr(offset), code_point);
+        const std::size_t size = decode_utf8(line.substr(offset), code_point);
         const int columns = columns_of(code_point);
         glyphs.push_back({offset, size, columns < 0 ? 1u : static_cast<std::size_t>(columns),
                           code_point == U' '});

@@ -1,5 +1,7 @@
 #include "shell/printable.h"
 
+#include "shell/utf8.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -8,28 +10,35 @@ bool is_c0_or_delete(unsigned char byte) {
     return byte < 0x20 || byte == 0x7f;
 }
 
-// A C1 control as one byte, or the second byte of one after its UTF-8 lead
-// byte 0xC2.
-bool is_c1(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9f;
+// A C1 control, as a byte of a terminal of single bytes or as a code point.
+bool is_c1(char32_t c) {
+    return c >= 0x80 && c <= 0x9f;
 }
 
-std::string shown(std::string_view text, bool keep_tab, TerminalBytes bytes) {
+struct Rules {
+    bool keep_tab;
+    TerminalBytes bytes;
+    bool only_utf8;  // each byte outside well-formed UTF-8 shown as '?'
+};
+
+std::string shown(std::string_view text, Rules rules) {
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\t' && keep_tab) {
+        std::size_t size = 1;
+        char32_t c = byte;  // U+FFFD for a byte outside UTF-8
+        if (rules.bytes == TerminalBytes::utf8)
+            size = decode_utf8(text.substr(i), c);
+        const bool stray = c == 0xfffd && size == 1;
+        if (byte == '\t' && rules.keep_tab) {
             shown.push_back('\t');
-        } else if (is_c0_or_delete(byte) || (bytes == TerminalBytes::single && is_c1(byte))) {
+        } else if (is_c0_or_delete(byte) || is_c1(c) || (stray && rules.only_utf8)) {
             shown.push_back('?');
-        } else if (bytes == TerminalBytes::utf8 && byte == 0xc2 && i + 1 < text.size() &&
-                   is_c1(static_cast<unsigned char>(text[i + 1]))) {
-            shown.push_back('?');
-            ++i;
         } else {
-            shown.push_back(text[i]);
+            shown.append(text.substr(i, size));
         }
+        i += size;
     }
     return shown;
 }
@@ -37,11 +46,11 @@ std::string shown(std::string_view text, bool keep_tab, TerminalBytes bytes) {
 }  // namespace
 
 std::string printable(std::string_view text) {
-    return shown(text, false, TerminalBytes::utf8);
+    return shown(text, {.keep_tab = false, .bytes = TerminalBytes::utf8, .only_utf8 = false});
 }
 
 std::string shown_on_terminal(std::string_view text, TerminalBytes bytes) {
-    return shown(text, true, bytes);
+    return shown(text, {.keep_tab = true, .bytes = bytes, .only_utf8 = true});
 }
 
 }  // namespace thornwallowtrail

@@ -17,9 +17,10 @@ std::string printable(std::string_view text);
 enum class TerminalBytes { utf8, single };
 
 // A line printed on a terminal, so that nothing the game did not write
-// itself can act on it: as printable(), but a tab is kept (a picture spaces
-// with tabs), and for a terminal of single bytes each byte 0x80 to 0x9F is a
-// control too.
+// itself can act on it and the terminal gets only text of its encoding: as
+// printable(), but a tab is kept (a picture spaces with tabs); for a UTF-8
+// terminal each byte outside well-formed UTF-8 is a '?' too, and for a
+// terminal of single bytes each byte 0x80 to 0x9F is a control.
 std::string shown_on_terminal(std::string_view text, TerminalBytes bytes);
 
 }  // namespace thornwallowtrail

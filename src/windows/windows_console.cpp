@@ -199,7 +199,8 @@ void WindowsConsole::print(std::string_view line) {
         append(line);
         return;
     }
-    const std::string shown = printable(line);
+    // Tabs too are marks here; and the console gets only whole characters.
+    const std::string shown = shown_on_terminal(printable(line), TerminalBytes::utf8);
     append(columns_ > 0 ? wrap_line(shown, columns_, console_columns) : shown);
 }
 

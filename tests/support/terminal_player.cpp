@@ -113,6 +113,19 @@ int TerminalPlayer::exit_status() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::optional<int> TerminalPlayer::exit_status_within(std::chrono::seconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
+        read_shown();  // a game that fills the terminal would never end
+        usleep(20 * 1000);
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 long TerminalPlayer::peak_memory() const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     for (std::string field; status >> field;) {

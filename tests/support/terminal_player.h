@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,9 @@ public:
     bool enters_the_jungle();
     // As a shell tells it: 128 and the signal's number for a game a signal ended.
     int exit_status();
+    // The exit status once the game has ended, or nothing when it still runs
+    // after the wait.
+    std::optional<int> exit_status_within(std::chrono::seconds wait);
     // The game's largest resident size so far, in KiB; 0 when not known.
     long peak_memory() const;
     // Every byte the game wrote to the terminal so far.

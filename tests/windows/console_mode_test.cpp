@@ -196,13 +196,18 @@ TEST_F(ConsoleModeTest, ProseIsWrappedAtBlanksAndPicturesAreNot) {
 }
 
 // Text from outside (a typed line echoed, a replayed transcript) cannot
-// send the console an escape sequence or a bell: shown as '?'.
+// send the console an escape sequence or a bell, nor a byte outside UTF-8:
+// one '?' for each.
 TEST_F(ConsoleModeTest, ControlCharactersInProseShowAsQuestionMarks) {
     WindowsConsole console;
-    console.print("echo \x1b[2J\x07 \xc2\x9b end");
+    console.print(
+        "echo \x1b[2J\x07 \xc2\x9b \x9b"
+        "2J\xff\xc3\xa9 end");
+    console.print_drawn("drawn \x9b\xe2\x82 \xc3\xa9");
     type(L"\r");
     console.read_line(Reading::answer);
-    EXPECT_EQ(row_above(2), L"echo ?[2J? ? end");
+    EXPECT_EQ(row_above(3), L"echo ?[2J? ? ?2J?\u00e9 end");
+    EXPECT_EQ(row_above(2), L"drawn ??? \u00e9");
 }
 
 // For a screen reader, as on a Linux terminal: a picture is its one line,
