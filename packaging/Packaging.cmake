@@ -32,6 +32,41 @@ install(TARGETS thornwallowtrail RUNTIME DESTINATION ${THORNWALLOWTRAIL_INSTALL_
 install(FILES ${THORNWALLOWTRAIL_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Where desktops and software centres look: a menu entry that opens the game
+# in a terminal, the icon at the sizes menus draw, and AppStream's metadata,
+# whose release is the changelog's newest entry.
+set(THORNWALLOWTRAIL_APP_ID org.example.thornwallowtrail)
+file(STRINGS ${packaging_dir}/changelog.in signature REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT signature MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog.in: no date in '${signature}'")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+string(FIND "JanFebMarAprMayJunJulAugSepOctNovDec" ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} / 3 + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${day}" day_digits)
+string(LENGTH "${month}" month_digits)
+if(day_digits EQUAL 1)
+  set(day 0${day})
+endif()
+if(month_digits EQUAL 1)
+  set(month 0${month})
+endif()
+set(RELEASE_DATE ${year}-${month}-${day})
+configure_file(${packaging_dir}/${THORNWALLOWTRAIL_APP_ID}.metainfo.xml
+  ${generated_dir}/${THORNWALLOWTRAIL_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${packaging_dir}/${THORNWALLOWTRAIL_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${generated_dir}/${THORNWALLOWTRAIL_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES src/browser/page/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME thornwallowtrail.svg)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${packaging_dir}/icons/thornwallowtrail-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME thornwallowtrail.png)
+endforeach()
+
 if(NOT THORNWALLOWTRAIL_DEBIAN_PACKAGE)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
@@ -82,5 +117,13 @@ if(NOT THORNWALLOWTRAIL_SANITIZE)
   add_test(NAME debian_package
     COMMAND ${packaging_dir}/test-package ${CMAKE_CURRENT_BINARY_DIR}/package-release
             ${PROJECT_VERSION})
-  set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
+  set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800
+    RESOURCE_LOCK package_release)
+  # The same package again from a second build: it reuses the first build's
+  # folder, which the test above has just filled when it ran.
+  add_test(NAME debian_package_reproducible
+    COMMAND ${packaging_dir}/test-reproducible ${CMAKE_CURRENT_BINARY_DIR}/package-release
+            ${CMAKE_CURRENT_BINARY_DIR}/package-rebuild)
+  set_tests_properties(debian_package_reproducible PROPERTIES TIMEOUT 1800
+    DEPENDS debian_package RESOURCE_LOCK package_release)
 endif()

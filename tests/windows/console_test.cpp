@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -377,6 +379,55 @@ TEST(WindowsProgram, CarriesAManifestAndItsVersion) {
                                  std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
                                  std::to_wstring(HIWORD(fixed->dwFileVersionLS));
     EXPECT_EQ(numbers, L"" THORNWALLOWTRAIL_VERSION);
+}
+
+std::uint16_t word_at(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes.at(at)) |
+                                      static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+}
+
+std::uint32_t dword_at(const std::string& bytes, std::size_t at) {
+    return word_at(bytes, at) | static_cast<std::uint32_t>(word_at(bytes, at + 2)) << 16;
+}
+
+// Explorer shows the first icon group: each of its images must be the one at
+// the same place in the icon file, byte for byte.
+TEST(WindowsProgram, CarriesTheGamesIcon) {
+    std::ifstream file(THORNWALLOWTRAIL_ICON, std::ios::binary);
+    const std::string icon{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_GE(icon.size(), 6u) << "cannot read " THORNWALLOWTRAIL_ICON;
+    const std::uint16_t images = word_at(icon, 4);
+    ASSERT_GT(images, 0);
+
+    const std::wstring program = fs::absolute(THORNWALLOWTRAIL_EXECUTABLE).wstring();
+    const HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const auto resource = [module](LPCWSTR name, LPCWSTR type) -> std::optional<std::string> {
+        const HRSRC found = FindResourceW(module, name, type);
+        if (found == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                           SizeofResource(module, found));
+    };
+    const std::optional<std::string> group = resource(MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));
+    ASSERT_TRUE(group) << "no icon group";
+    ASSERT_EQ(word_at(*group, 4), images);
+    // Types 14 and 3: the icon group and its images. An icon file's entry is
+    // 16 bytes, the group's 14: the same 12, then the file's offset or the
+    // image's resource number.
+    for (std::uint16_t i = 0; i < images; ++i) {
+        const std::size_t file_entry = 6 + 16 * i;
+        const std::size_t group_entry = 6 + 14 * i;
+        EXPECT_EQ(group->substr(group_entry, 12), icon.substr(file_entry, 12)) << "image " << i;
+        const std::optional<std::string> image =
+            resource(MAKEINTRESOURCEW(word_at(*group, group_entry + 12)), MAKEINTRESOURCEW(3));
+        ASSERT_TRUE(image) << "image " << i << " is missing";
+        EXPECT_EQ(*image,
+                  icon.substr(dword_at(icon, file_entry + 12), dword_at(icon, file_entry + 8)))
+            << "image " << i;
+    }
+    FreeLibrary(module);
 }
 
 }  // namespace
