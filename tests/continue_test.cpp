@@ -103,6 +103,14 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
     EXPECT_THAT(replay.errors, HasSubstr("went on from a place kept by an earlier run"));
 }
 
+// "exit", told how to come back, and Enter: the game ends keeping its place.
+void leave_by_exit(TerminalPlayer& player) {
+    player.type("exit\r");
+    ASSERT_TRUE(player.shows("To come back here"));
+    player.type("\r");
+    EXPECT_EQ(player.exit_status(), 0);
+}
+
 // The scene of the place kept in the folder.
 std::string kept_scene(const TempDir& folder) {
     return read_kept_place(contents(place_in(folder))).record.current_class.value_or("");
@@ -165,10 +173,7 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
         ASSERT_TRUE(player.enters_the_jungle());
         player.type("climb\r");
         ASSERT_TRUE(player.shows("Your plane is just out of reach"));
-        player.type("exit\r");
-        ASSERT_TRUE(player.shows("To come back here"));
-        player.type("\r");
-        ASSERT_EQ(player.exit_status(), 0);
+        leave_by_exit(player);
     }
     const std::string kept = contents(place_in(folder));
     // Left by a game that was killed as it wrote.
@@ -200,10 +205,7 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
         EXPECT_THAT(player.screen(), Not(HasSubstr("Press Enter to begin")));
         player.type("status\r");
         ASSERT_TRUE(player.shows("Score: 1"));
-        player.type("exit\r");
-        ASSERT_TRUE(player.shows("To come back here"));
-        player.type("\r");
-        ASSERT_EQ(player.exit_status(), 0);
+        leave_by_exit(player);
     }
     {
         TerminalPlayer player(folder.path());
@@ -212,10 +214,7 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
         ASSERT_TRUE(player.shows("A kept game waits (score 1"));
         player.type("NEW\r");
         ASSERT_TRUE(player.enters_the_jungle());
-        player.type("exit\r");
-        ASSERT_TRUE(player.shows("To come back here"));
-        player.type("\r");
-        ASSERT_EQ(player.exit_status(), 0);
+        leave_by_exit(player);
     }
     EXPECT_EQ(kept_scene(folder), "InitialScene");
 }
@@ -252,10 +251,7 @@ TEST(Continue, ASecondGameAtOnceDoesNotKeepItsPlace) {
 
     first.type("climb\r");
     ASSERT_TRUE(first.shows("Your plane is just out of reach"));
-    first.type("exit\r");
-    ASSERT_TRUE(first.shows("To come back here"));
-    first.type("\r");
-    EXPECT_EQ(first.exit_status(), 0);
+    leave_by_exit(first);
     EXPECT_EQ(kept_scene(folder), "InTree");
 }
 
