@@ -109,15 +109,25 @@ TEST(CommandHistory, TwoGamesAtOnceKeepEachOthersCommands) {
     EXPECT_EQ(contents(history_in(folder)), "alpha1\nbeta1\nalpha2\n");
 }
 
+// The history's lock, taken as another program would hold it; -1 if it
+// cannot be had.
+int hold_history_lock(const TempDir& folder) {
+    fs::create_directories(history_in(folder).parent_path());
+    const fs::path lock_file = history_in(folder).parent_path() / "history.lock";
+    const int lock = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) != 0) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 // A lock that another program never lets go of delays a game by a moment,
 // once, and the commands are kept all the same.
 TEST(CommandHistory, ALockNeverLetGoOfDoesNotStopTheGame) {
     TempDir folder;
-    fs::create_directories(history_in(folder).parent_path());
-    const fs::path lock_file = history_in(folder).parent_path() / "history.lock";
-    const int lock = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = hold_history_lock(folder);
     ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     TerminalPlayer player(folder.path());
     ASSERT_TRUE(player.enters_the_jungle());
     player.type("look tree\r");
@@ -134,11 +144,8 @@ TEST(CommandHistory, ALockNeverLetGoOfDoesNotStopTheGame) {
 // were typed: a Ctrl-D still ends the game.
 TEST(CommandHistory, CtrlDTypedWhileTheLockIsAwaitedEndsTheGame) {
     TempDir folder;
-    fs::create_directories(history_in(folder).parent_path());
-    const fs::path lock_file = history_in(folder).parent_path() / "history.lock";
-    const int lock = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = hold_history_lock(folder);
     ASSERT_GE(lock, 0);
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     TerminalPlayer player(folder.path());
     ASSERT_TRUE(player.enters_the_jungle());
     player.type("alpha\r");
