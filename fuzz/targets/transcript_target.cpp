@@ -17,10 +17,16 @@ RecordedRun read(std::string_view text) {
     return read_transcript(std::string(text));
 }
 
-std::vector<std::string> all_of(TypedLines& typed) {
-    std::vector<std::string> lines;
-    while (const std::optional<std::string_view> line = typed.next()) lines.emplace_back(*line);
-    return lines;
+// Each typed line, and nothing for each move taken back.
+std::vector<std::optional<std::string>> all_of(TypedLines& typed) {
+    std::vector<std::optional<std::string>> inputs;
+    while (const std::optional<PlayerInput> input = typed.next()) {
+        if (input->take_back)
+            inputs.emplace_back();
+        else
+            inputs.emplace_back(std::string(input->line));
+    }
+    return inputs;
 }
 
 }  // namespace
@@ -29,9 +35,10 @@ void transcript_target(std::string_view bytes) {
     std::optional<RecordedRun> run = read_or_refuse(read, bytes, "the input");
     if (!run)
         return;
-    const std::vector<std::string> typed = all_of(run->typed);
+    const std::vector<std::optional<std::string>> typed = all_of(run->typed);
     std::string text = transcript_header(run->version, run->seed, std::chrono::system_clock::now());
-    for (const std::string& line : typed) text += typed_line(line);
+    for (const std::optional<std::string>& line : typed)
+        text += line ? typed_line(*line) : std::string(kTakeBackLine) + "\n";
     std::optional<RecordedRun> again = read_or_refuse(read, text, "the written transcript");
     if (!again)
         throw BrokenProperty("the reader refuses what the writer wrote: " + text);

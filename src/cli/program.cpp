@@ -165,7 +165,12 @@ bool wants_kept_game(Console& console, const KeptPlace& place,
                                  left + "): Enter goes on with it, new starts a new game.";
     while (true) {
         console.print(question);
-        const std::optional<std::string> answer = console.read_line(Reading::answer);
+        std::optional<std::string> answer;
+        try {
+            answer = console.read_line(Reading::answer);
+        } catch (const TakeBack&) {
+            continue;  // no move is made yet: the question stands
+        }
         if (!answer)
             throw EndOfInput{};
         const std::string chosen = trimmed_lower_case(*answer);

@@ -97,6 +97,7 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
             }
             scene.current_state().set_current_class(scene.class_name());
             write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
+            ++folder_changes_;
         },
         waiting);
     return outcome;
@@ -162,6 +163,7 @@ void FileHelper::delete_game() {
         if (answer != "y" && answer != "Y")
             return;
         remove_file(entry_path(saved_games_location_, name));
+        ++folder_changes_;
         io_.say("Your game was deleted succesfully");
     } catch (const std::exception& e) {
         io_.say("Error trying to delete your game, sorry! Error is: " + printable(e.what()));

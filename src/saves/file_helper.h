@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,8 +11,8 @@
 namespace thornwallowtrail {
 
 // The saved-game store: games kept as one-line JSON files in one save
-// directory, and the save, load and delete dialogues. It holds no state
-// between dialogues; every dialogue reads the directory afresh.
+// directory, and the save, load and delete dialogues. Every dialogue reads
+// the directory afresh; all it counts is how often it changed the directory.
 class FileHelper {
 public:
     // Touches no file.
@@ -26,6 +27,10 @@ public:
     // Prints the numbered listing and returns list number to bare file name.
     std::map<int, std::string> list_files();
 
+    // The saves and deletes done so far: a move taken back says when it
+    // leaves one behind, as the folder is never undone.
+    std::uint64_t folder_changes() const { return folder_changes_; }
+
 private:
     enum class SaveOutcome { saved, name_taken, store_full };
     // One try at saving under the name; throws std::runtime_error on failure.
@@ -33,6 +38,7 @@ private:
 
     Io& io_;
     std::filesystem::path saved_games_location_;
+    std::uint64_t folder_changes_ = 0;
 };
 
 }  // namespace thornwallowtrail

@@ -32,10 +32,14 @@ std::string lower_case(std::string text) {
 
 Game::Game(Console& console, Random& random, std::filesystem::path save_directory,
            std::optional<PlaceKeeping> keeping)
-    : console_(keeping ? screen_.emplace(console) : console),
+    : screen_(console),
+      console_(screen_),
+      random_(random),
       io_(console_, random),
       store_(io_, std::move(save_directory)),
-      keeping_(keeping) {}
+      keeping_(keeping) {
+    io_.take_back_from(moves_);
+}
 
 void Game::run(const std::optional<KeptPlace>& from) {
     std::unique_ptr<BaseScene> scene;
@@ -48,25 +52,70 @@ void Game::run(const std::optional<KeptPlace>& from) {
     bool at_read = from.has_value();
     // Each pass is one turn loop; a load or restart from the death screen
     // starts the next pass, so any number of deaths leaves the stack flat.
+    // A move taken back, wherever its command was, also starts the next pass.
     while (true) {
-        switch (run_game(scene, std::exchange(at_read, false))) {
-            case Ending::exit:
-                return;
-            case Ending::success:
-                end_place();
-                io_.say("Well done! You made it!!!");
-                io_.pause_before_leaving();
-                return;
-            case Ending::death:
-                // Dead is dead, however the run then ends: a later run must
-                // not bring the player back alive. A load or a new start
-                // keeps a place again from its first command.
-                end_place();
-                if (!death_screen(scene))
+        try {
+            switch (run_game(scene, std::exchange(at_read, false))) {
+                case Ending::exit:
                     return;
-                break;
+                case Ending::success:
+                    end_place();
+                    io_.say("Well done! You made it!!!");
+                    io_.pause_before_leaving();
+                    return;
+                case Ending::death:
+                    // Dead is dead, however the run then ends: a later run
+                    // must not bring the player back alive. A load or a new
+                    // start keeps a place again from its first command.
+                    end_place();
+                    if (!death_screen(scene))
+                        return;
+                    break;
+            }
+        } catch (const TakeBack&) {
+            scene = take_back();
+            at_read = true;
         }
     }
+}
+
+// Only where the random source can go back: a move taken back must draw
+// again what it drew.
+void Game::remember_move(const BaseScene& scene) {
+    const std::optional<std::uint64_t> random_point = random_.rewind_point();
+    if (!random_point)
+        return;
+    Move move;
+    move.scene = std::string(scene.class_name());
+    move.same_scene = scene.same_scene;
+    move.random_point = *random_point;
+    move.screen.assign(screen_.lines().begin(), screen_.lines().end());
+    move.folder_changes = store_.folder_changes() - folder_changes_taken_back_;
+    moves_.at_read(scene.current_state(), std::move(move));
+}
+
+// Back to where the game stood at a command read, as if the command typed
+// there had never been: its record, scene and random state, and its screen
+// shown again after a line that says what was taken back, which is no part
+// of that screen. A saved game written or deleted since stays as it is: the
+// line says so.
+std::unique_ptr<BaseScene> Game::take_back() {
+    std::uint64_t changes_after = store_.folder_changes() - folder_changes_taken_back_;
+    Move move = moves_.take_back(changes_after);
+    folder_changes_taken_back_ = store_.folder_changes() - move.folder_changes;
+    random_.rewind(move.random_point);
+    io_.clear();
+    const std::string command = move.command.value_or("");
+    screen_.print_unrecorded(
+        "[Took back: " + (command.empty() ? std::string("an empty line") : printable(command)) +
+        (changes_after != move.folder_changes ? "; the saved games stay as they are" : "") + "]");
+    for (const std::shared_ptr<const ScreenLine>& line : move.screen) print_as(console_, *line);
+    NextScene scene =
+        get_class_from_class_name(move.scene, std::make_shared<GameState>(*move.record), io_);
+    if (!scene)
+        throw std::logic_error("a move names no scene a game can go back to");
+    scene->same_scene = move.same_scene;
+    return scene;
 }
 
 std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
@@ -88,7 +137,7 @@ void Game::keep_place(const BaseScene& scene) {
                         scene.same_scene,
                         keeping_->seed,
                         keeping_->random.state(),
-                        {screen_->lines().begin(), screen_->lines().end()}};
+                        {screen_.lines().begin(), screen_.lines().end()}};
     place.record.set_current_class(scene.class_name());
     try {
         keeping_->store.keep(std::move(place));
@@ -135,9 +184,11 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
             if (scene->dead)
                 break;
         }
+        remember_move(*scene);
         if (keeping_)
             keep_place(*scene);
         std::string line = io_.read_command();
+        moves_.typed(line);
         if (line == "exit") {
             goodbye(keeping_ && !keeping_failing_);
             return Ending::exit;
@@ -171,6 +222,9 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
         io_.say(
             "Type: \"L\": to load a saved game, \"S\": start from the beginning or anything "
             "else to exit");
+        if (const std::string_view key = console_.take_back_key();
+            !key.empty() && moves_.can_take_back())
+            io_.say("Or press " + std::string(key) + " to take back the move that killed you.");
         std::string answer = lower_case(io_.read_line());
         if (answer == "l") {
             // Nothing loaded: the dead game ends again at once.

@@ -10,6 +10,7 @@
 #include "saves/kept_place.h"
 #include "shell/base_scene.h"
 #include "shell/io.h"
+#include "shell/move_history.h"
 #include "shell/screen_recorder.h"
 #include "shell/seeded_random.h"
 
@@ -37,7 +38,8 @@ public:
     // Returns when the player leaves; throws EndOfInput when input ends. From
     // a kept place (whose generator state the random source must already
     // have) the opening is skipped: the kept screen is shown again and the
-    // game waits for the next command.
+    // game waits for the next command. Where the random source can go back,
+    // the player can take moves back (TakeBack, from the console's read).
     void run(const std::optional<KeptPlace>& from = std::nullopt);
 
     // How a turn loop ended.
@@ -60,13 +62,20 @@ private:
     std::unique_ptr<BaseScene> resume(const KeptPlace& place);
     void keep_place(const BaseScene& scene);
     void end_place();
+    void remember_move(const BaseScene& scene);
+    std::unique_ptr<BaseScene> take_back();
 
-    std::optional<ScreenRecorder> screen_;  // only where the place is kept
-    Console& console_;                      // the recorder, or the player's console
+    ScreenRecorder screen_;  // what the player sees, for a kept place and a move taken back
+    Console& console_;       // the recorder
+    Random& random_;
     Io io_;
     FileHelper store_;
     std::optional<PlaceKeeping> keeping_;
     bool keeping_failing_ = false;  // the last write failed, and that was told
+    MoveHistory moves_;
+    // Saves and deletes of moves taken back: the folder keeps them, the
+    // moves do not count them again.
+    std::uint64_t folder_changes_taken_back_ = 0;
 };
 
 }  // namespace thornwallowtrail

@@ -1,5 +1,7 @@
 #include "shell/io.h"
 
+#include "shell/move_history.h"
+
 namespace thornwallowtrail {
 
 std::string described(const Picture& picture) {
@@ -11,10 +13,20 @@ void Io::show_laid_out(std::span<const std::string_view> lines) {
 }
 
 std::string Io::read(Reading reading) {
-    std::optional<std::string> line = console_.read_line(reading);
-    if (!line)
-        throw EndOfInput{};
-    return std::move(*line);
+    while (true) {
+        const bool possible = moves_ != nullptr && moves_->can_take_back();
+        console_.offer_take_back(possible);
+        try {
+            std::optional<std::string> line = console_.read_line(reading);
+            if (!line)
+                throw EndOfInput{};
+            return std::move(*line);
+        } catch (const TakeBack&) {
+            if (possible)
+                throw;
+            console_.print(kNothingToTakeBack);
+        }
+    }
 }
 
 }  // namespace thornwallowtrail

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -110,13 +111,34 @@ public:
     // Writes out what a console holds back until the next read, for a line
     // said before a wait that is no read (another game's save).
     virtual void flush() {}
+
+    // Whether the next read can take a move back, told before every read, so
+    // that a console whose player takes moves back by a button can offer it
+    // only then.
+    virtual void offer_take_back(bool possible) { (void)possible; }
+    // The key that takes a move back at this console, for the death screen to
+    // name; nothing where no key does (a pipe, or a page's button).
+    virtual std::string_view take_back_key() const { return {}; }
 };
+
+// Thrown by a console's read when the player asks, by the front end's own
+// key or button, to take back the last move; the game goes back to where it
+// stood at the command read before. Like EndOfInput it is no std::exception,
+// so no dialogue can swallow it.
+struct TakeBack {};
+
+class MoveHistory;
 
 class Random {
 public:
     virtual ~Random() = default;
     // A whole number drawn uniformly from low to high, both included.
     virtual int between(int low, int high) = 0;
+    // The source's whole state, so that a move taken back draws again what
+    // it drew: taking a move back must be no way to roll a fight again.
+    // Nothing from a source that cannot go back, whose game keeps no moves.
+    virtual std::optional<std::uint64_t> rewind_point() const { return std::nullopt; }
+    virtual void rewind(std::uint64_t point) { (void)point; }
 };
 
 // Thrown by every read once input has ended, and caught only in main, which
@@ -152,11 +174,16 @@ public:
 
     int draw(int low, int high) { return random_.between(low, high); }
 
+    // The moves a read may take back; without them, none. A read asked to
+    // take back where nothing can be says so and reads again.
+    void take_back_from(const MoveHistory& moves) { moves_ = &moves; }
+
 private:
     std::string read(Reading reading);
 
     Console& console_;
     Random& random_;
+    const MoveHistory* moves_ = nullptr;
 };
 
 }  // namespace thornwallowtrail

@@ -22,6 +22,8 @@ public:
     }
     void clear() override {}
     void flush() override { player_.flush(); }
+    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:
     Console& player_;

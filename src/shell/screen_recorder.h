@@ -44,6 +44,12 @@ public:
     }
     void clear() override;
     void flush() override { player_.flush(); }
+    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+
+    // A line about the game rather than in it, which a screen shown again
+    // later must not show again.
+    void print_unrecorded(std::string_view line) { player_.print(line); }
+    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
     // Shared, never changed once printed: a copy of the screen copies no text.
     const std::deque<std::shared_ptr<const ScreenLine>>& lines() const { return lines_; }

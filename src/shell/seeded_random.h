@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "shell/io.h"
 
@@ -21,6 +22,9 @@ public:
     // The whole state: a generator made with it as its seed draws what this
     // one draws next.
     std::uint64_t state() const { return state_; }
+
+    std::optional<std::uint64_t> rewind_point() const override { return state_; }
+    void rewind(std::uint64_t point) override { state_ = point; }
 
 private:
     std::uint64_t state_;

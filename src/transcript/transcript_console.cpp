@@ -39,7 +39,13 @@ std::optional<std::string> TranscriptConsole::read_line(Reading reading) {
         failed_ = true;
         on_write_failure_();
     }
-    std::optional<std::string> line = player_.read_line(reading);
+    std::optional<std::string> line;
+    try {
+        line = player_.read_line(reading);
+    } catch (const TakeBack&) {
+        write(std::string(kTakeBackLine) + "\n");
+        throw;
+    }
     if (line)
         write(typed_line(*line));
     return line;
@@ -55,13 +61,15 @@ void TranscriptConsole::write(const std::string& lines) {
 }
 
 std::optional<std::string> ReplayConsole::read_line(Reading reading) {
-    const std::optional<std::string_view> line = typed_.next();
-    if (!line)
+    const std::optional<PlayerInput> input = typed_.next();
+    if (!input)
         return player_.read_line(reading);
-    std::string echo = typed_line(*line);
+    if (input->take_back)
+        throw TakeBack{};
+    std::string echo = typed_line(input->line);
     echo.pop_back();  // the line end
     player_.print(echo);
-    return std::string(*line);
+    return std::string(input->line);
 }
 
 }  // namespace thornwallowtrail

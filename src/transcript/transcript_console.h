@@ -26,6 +26,8 @@ public:
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
     void flush() override { player_.flush(); }
+    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:
     void write(const std::string& lines);
@@ -37,8 +39,9 @@ private:
 };
 
 // Answers reads with the lines typed in a recorded run, each shown after
-// "> " as the transcript shows it, then hands reads on to the player's
-// console, so a tester can play on from where the record ends.
+// "> " as the transcript shows it, and takes moves back where the run did,
+// then hands reads on to the player's console, so a tester can play on from
+// where the record ends.
 class ReplayConsole : public Console {
 public:
     ReplayConsole(Console& player, TypedLines typed) : player_(player), typed_(std::move(typed)) {}
@@ -50,6 +53,8 @@ public:
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override { player_.clear(); }
     void flush() override { player_.flush(); }
+    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:
     Console& player_;

@@ -117,7 +117,7 @@ std::string typed_line(std::string_view line) {
     return marked(kTypedMark, line);
 }
 
-std::optional<std::string_view> TypedLines::next() {
+std::optional<PlayerInput> TypedLines::next() {
     const std::string_view text(text_);
     while (at_ < text.size()) {
         const std::size_t end = std::min(text.find('\n', at_), text.size());
@@ -126,7 +126,9 @@ std::optional<std::string_view> TypedLines::next() {
         if (crlf_ && line.ends_with('\r'))
             line.remove_suffix(1);
         if (std::string_view typed; after_mark(line, kTypedMark, typed))
-            return typed;
+            return PlayerInput{typed};
+        if (line == kTakeBackLine)
+            return PlayerInput{{}, true};
     }
     return std::nullopt;
 }
@@ -172,8 +174,8 @@ RecordedRun read_transcript(std::string text) {
         if (after_mark(line, kTypedMark, typed)) {
             if (typed.size() > kMaxTypedLine)
                 refuse(line_number, "is a typed line longer than 1 MiB");
-        } else if (std::string_view shown;
-                   !after_mark(line, kShownMark, shown) && line != kClearLine) {
+        } else if (std::string_view shown; !after_mark(line, kShownMark, shown) &&
+                                           line != kClearLine && line != kTakeBackLine) {
             cut_line = line_number;
         }
     }

@@ -17,16 +17,19 @@ namespace thornwallowtrail {
 //   | a line the game showed
 //   |
 //   > a line the player typed
+//   < took back
 //   ----------------------------------------
 //
 // Every line after the header starts with a mark of its kind, so nothing the
-// game shows, however it came about, can pass for a typed line. The dashes
-// stand where the screen was cleared. Runs written to the same file follow
-// one another, each from its own header.
+// game shows, however it came about, can pass for a typed line. "< took
+// back" stands where the player took a move back (by a key or a button, not
+// by a typed line). The dashes stand where the screen was cleared. Runs
+// written to the same file follow one another, each from its own header.
 
 inline constexpr std::string_view kShownMark = "|";
 inline constexpr std::string_view kTypedMark = ">";
 inline constexpr std::string_view kClearLine = "----------------------------------------";
+inline constexpr std::string_view kTakeBackLine = "< took back";
 
 // The header line, with its line end. The time is written in UTC. A run that
 // went on from a place kept by an earlier run says so: its typed lines alone
@@ -40,6 +43,12 @@ std::string transcript_header(std::string_view version, std::uint64_t seed,
 std::string shown_lines(std::string_view line);
 std::string typed_line(std::string_view line);
 
+// What the player did at one read: typed a line, or took a move back.
+struct PlayerInput {
+    std::string_view line;  // valid as long as the lines it came from
+    bool take_back = false;
+};
+
 // The typed lines of one run, handed out one at a time from the transcript's
 // text, which they keep: a replay needs no more memory than the file itself,
 // however many lines it holds.
@@ -50,9 +59,8 @@ public:
     TypedLines(std::string text, std::size_t from, bool crlf)
         : text_(std::move(text)), at_(from), crlf_(crlf) {}
 
-    // The next typed line, valid as long as these lines are; nothing after
-    // the last.
-    std::optional<std::string_view> next();
+    // The next typed line or move taken back; nothing after the last.
+    std::optional<PlayerInput> next();
 
 private:
     std::string text_;

@@ -11,6 +11,8 @@ namespace thornwallowtrail::test {
 
 // Marks, in the recorded output, the place where the console was cleared.
 inline constexpr std::string_view kClear = "<clear>";
+// In a script, stands for the key that takes a move back; recorded as read.
+inline constexpr std::string_view kTakeBackKey = "<take back>";
 
 // A console that answers reads from a script and records what was printed.
 // Once the script is used up, reads report the end of input.
@@ -28,6 +30,8 @@ public:
         std::string line = std::move(input_.front());
         input_.pop_front();
         push("> " + line, true);
+        if (line == kTakeBackKey)
+            throw TakeBack{};
         return line;
     }
 

@@ -1,0 +1,131 @@
+#include "shell/move_history.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/utf8.h"
+
+namespace thornwallowtrail {
+
+namespace {
+
+// Roughly what a record takes in memory: enough to bound the history, no more.
+std::size_t record_size(const GameState& record) {
+    constexpr std::size_t kPerEntry = 48;
+    std::size_t size = sizeof(GameState);
+    for (const auto& [name, value] : record.score_elements) size += kPerEntry + name.size();
+    for (const auto& [name, value] : record.items) size += kPerEntry + name.size();
+    for (const auto& [name, value] : record.game_status) size += kPerEntry + name.size();
+    for (const auto& [name, text] : record.unknown_members)
+        size += kPerEntry + name.size() + text.size();
+    for (const std::string& name : record.member_order) size += kPerEntry + name.size();
+    return size;
+}
+
+std::size_t line_size(const ScreenLine& line) {
+    constexpr std::size_t kPerLine = 64;
+    std::size_t size = kPerLine + line.text.size();
+    for (const std::string& row : line.rows) size += kPerLine + row.size();
+    return size;
+}
+
+std::size_t lines_size(const std::vector<std::shared_ptr<const ScreenLine>>& screen,
+                       std::size_t from, std::size_t to) {
+    std::size_t size = 0;
+    for (std::size_t i = from; i < to; ++i) size += line_size(*screen[i]);
+    return size;
+}
+
+// The command as far as it is shown again, cut at a whole character.
+std::string shown_command(std::string_view command) {
+    if (command.size() <= MoveHistory::kMaxShownCommand)
+        return std::string(command);
+    std::size_t end = 0;
+    while (end < command.size()) {
+        char32_t code_point = 0;
+        const std::size_t length = decode_utf8(command.substr(end), code_point);
+        if (end + length > MoveHistory::kMaxShownCommand)
+            break;
+        end += length;
+    }
+    return std::string(command.substr(0, end)) + "...";
+}
+
+}  // namespace
+
+void MoveHistory::at_read(const GameState& record, Move move) {
+    const Move* before = moves_.empty() ? nullptr : &moves_.back();
+    if (before != nullptr && *before->record == record) {
+        move.record = before->record;
+    } else {
+        move.record = std::make_shared<const GameState>(record);
+        move.record_bytes = record_size(record);
+    }
+    // Lines that were on the screen at the move before are counted there:
+    // they are the first ones, up to the last line it had.
+    if (before != nullptr && !before->screen.empty()) {
+        const auto last =
+            std::find(move.screen.rbegin(), move.screen.rend(), before->screen.back());
+        if (last != move.screen.rend())
+            move.shared_lines = static_cast<std::size_t>(move.screen.rend() - last);
+    }
+    move.bytes = sizeof(Move) + move.scene.size() + move.record_bytes +
+                 move.screen.size() * sizeof(move.screen.front()) +
+                 lines_size(move.screen, move.shared_lines, move.screen.size());
+    bytes_ += move.bytes;
+    moves_.push_back(std::move(move));
+    while (moves_.size() > kMovesBack + 1 || (bytes_ > kMaxBytes && moves_.size() > 2))
+        drop_oldest();
+}
+
+void MoveHistory::typed(std::string_view command) {
+    if (moves_.empty())
+        return;
+    Move& move = moves_.back();
+    move.command = shown_command(command);
+    move.bytes += move.command->size();
+    bytes_ += move.command->size();
+}
+
+bool MoveHistory::can_take_back() const {
+    if (moves_.empty())
+        return false;
+    return moves_.back().command.has_value() || moves_.size() >= 2;
+}
+
+Move MoveHistory::take_back(std::uint64_t& folder_changes) {
+    if (!moves_.back().command) {
+        folder_changes = moves_.back().folder_changes;
+        drop_newest();
+    }
+    Move move = std::move(moves_.back());
+    bytes_ -= move.bytes;
+    moves_.pop_back();
+    return move;
+}
+
+// What the oldest move alone counted and the next one still holds (the
+// record, the lines still on its screen) is counted by the next from now on.
+void MoveHistory::drop_oldest() {
+    const Move oldest = std::move(moves_.front());
+    moves_.pop_front();
+    bytes_ -= oldest.bytes;
+    if (moves_.empty())
+        return;
+    Move& next = moves_.front();
+    std::size_t inherited = lines_size(next.screen, 0, next.shared_lines);
+    next.shared_lines = 0;
+    if (next.record == oldest.record) {
+        next.record_bytes = oldest.record_bytes;
+        inherited += oldest.record_bytes;
+    }
+    next.bytes += inherited;
+    bytes_ += inherited;
+}
+
+void MoveHistory::drop_newest() {
+    bytes_ -= moves_.back().bytes;
+    moves_.pop_back();
+}
+
+}  // namespace thornwallowtrail

@@ -1,0 +1,199 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "shell/game.h"
+#include "shell/move_history.h"
+#include "shell/seeded_random.h"
+#include "support/lines.h"
+#include "support/scripted_console.h"
+#include "support/session.h"
+#include "support/walkthrough.h"
+#include "transcript/transcript_console.h"
+#include "transcript/transcript_format.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+constexpr std::uint64_t kSeed = 2333;  // the walkthrough gets through on it
+const std::string kTakeBack(kTakeBackKey);
+
+// One game from its start on the lines, in a save folder of the caller's.
+ScriptedConsole play(const Lines& lines, const std::filesystem::path& saves) {
+    ScriptedConsole console(lines);
+    SeededRandom random(kSeed);
+    try {
+        Game(console, random, saves).run();
+    } catch (const EndOfInput&) {
+    }
+    return console;
+}
+
+ScriptedConsole play(const Lines& lines) {
+    TempDir root;
+    return play(lines, root.path() / "saves");
+}
+
+// What was shown and read from the n-th read on.
+Lines from_read(const Lines& transcript, std::size_t n) {
+    auto at = transcript.begin();
+    for (std::size_t seen = 0; at != transcript.end(); ++at) {
+        if (at->starts_with("> ") && seen++ == n)
+            break;
+    }
+    return {at, transcript.end()};
+}
+
+// The walkthrough up to the command that meets the giant viper.
+Lines before_the_viper() {
+    Lines lines = concat({to_the_plane, to_the_cave, through_the_maze});
+    lines.erase(std::find(lines.begin(), lines.end(), "4") - 1, lines.end());
+    return lines;
+}
+
+struct Case {
+    const char* what;
+    Lines before;  // A
+    Lines taken;   // X, then the key
+    Lines after;   // B
+};
+
+// A, X, take back, B shows from B on exactly what A then B shows: the record,
+// the scene, the screen and the random draws all went back, so the same
+// command typed again gives the same result.
+TEST(TakeBack, GoesBackAsIfTheCommandWasNeverTyped) {
+    const Lines to_cupboard = concat({to_the_plane, {"leave", "1", "1", "take flowers"}});
+    const Case cases[] = {
+        {"a move", {"", "", "look pocket"}, {"climb"}, {"look plane", "call on radio"}},
+        {"a death", {"", "", "look pocket", "climb"}, {"jump"}, {"look plane", "status"}},
+        {"a fight", before_the_viper(), {"u", "4", "", ""}, {"u", "4", "", "", "", "", "status"}},
+        {"a dialogue", to_cupboard, {"open cupboard"}, {"open cupboard", "58039", "status"}},
+        {"a save's name", {"", ""}, {"save game"}, {"status"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Lines straight = play(concat({c.before, c.after})).transcript();
+        const Lines back = play(concat({c.before, c.taken, {kTakeBack}, c.after})).transcript();
+        const Lines from_b = from_read(back, c.before.size() + c.taken.size() + 1);
+        EXPECT_EQ(from_b, from_read(straight, c.before.size()));
+        EXPECT_THAT(back, Contains("[Took back: " + c.taken.front() + "]"));
+        EXPECT_GT(from_b.size(), c.after.size());  // B was played
+    }
+}
+
+TEST(TakeBack, ShowsTheScreenOfTheReadItGoesBackTo) {
+    const Lines back = play({"", "", "look pocket", "climb", kTakeBack}).output();
+    const Lines at_climb = play({"", "", "look pocket"}).output();
+    // The screen as it was when "climb" was typed: from the last clear on.
+    const Lines screen(std::find(at_climb.rbegin(), at_climb.rend(), kClear).base(),
+                       at_climb.end());
+    EXPECT_EQ(Lines(back.end() - static_cast<long>(screen.size()) - 2, back.end()),
+              concat({{std::string(kClear), "[Took back: climb]"}, screen}));
+}
+
+// Before the first command, and at the first command of all, there is
+// nothing to go back to: the read says so and waits again.
+TEST(TakeBack, NothingToTakeBackIsSaidAndChangesNothing) {
+    const Lines plain = play({"", "", "look pocket"}).output();
+    Lines told = play({kTakeBack, "", kTakeBack, "", kTakeBack, "look pocket"}).output();
+    EXPECT_EQ(std::count(told.begin(), told.end(), kNothingToTakeBack), 3);
+    told.erase(std::remove(told.begin(), told.end(), kNothingToTakeBack), told.end());
+    EXPECT_EQ(told, plain);
+}
+
+TEST(TakeBack, GoesBackAHundredCommands) {
+    Lines lines{"", ""};
+    for (int i = 0; i < 120; ++i) lines.push_back("look " + std::to_string(i));
+    lines.insert(lines.end(), MoveHistory::kMovesBack + 1, kTakeBack);
+    const Lines output = play(lines).output();
+    Lines said;
+    std::copy_if(output.begin(), output.end(), std::back_inserter(said),
+                 [](const std::string& line) {
+                     return line.starts_with("[") && !line.starts_with("[Picture");
+                 });
+    ASSERT_EQ(said.size(), MoveHistory::kMovesBack + 1);
+    EXPECT_EQ(said.front(), "[Took back: look 119]");
+    EXPECT_EQ(said[MoveHistory::kMovesBack - 1], "[Took back: look 20]");
+    EXPECT_EQ(said.back(), kNothingToTakeBack);
+}
+
+// The folder is never undone: a save or a delete taken back stays done,
+// and the line says so.
+TEST(TakeBack, LeavesSavedGamesAsTheyAre) {
+    TempDir root;
+    const std::filesystem::path saves = root.path() / "saves";
+    const Lines saved =
+        play({"", "", "save game", "first", kTakeBack, "load game", "0"}, saves).output();
+    EXPECT_THAT(saved, Contains("[Took back: save game; the saved games stay as they are]"));
+    EXPECT_TRUE(std::filesystem::exists(saves / "first"));
+    EXPECT_THAT(saved, Contains("1: first"));
+
+    const Lines deleted =
+        play({"", "", "delete game", "1", "y", "look pocket", kTakeBack, kTakeBack}, saves)
+            .output();
+    EXPECT_THAT(deleted, Contains("[Took back: look pocket]"));
+    EXPECT_THAT(deleted, Contains("[Took back: delete game; the saved games stay as they are]"));
+    EXPECT_FALSE(std::filesystem::exists(saves / "first"));
+}
+
+// A transcript records each move taken back, and its replay takes it back
+// again: the replay's transcript is the recorded one, line for line.
+TEST(TakeBack, ATranscriptWithMovesTakenBackReplaysExactly) {
+    const auto record = [](Console& player) {
+        std::ostringstream transcript;
+        TranscriptConsole recorded(player, transcript, [] {});
+        SeededRandom random(kSeed);
+        TempDir root;
+        try {
+            Game(recorded, random, root.path() / "saves").run();
+        } catch (const EndOfInput&) {
+        }
+        return transcript.str();
+    };
+    ScriptedConsole player(concat({{"", "", "look pocket", kTakeBack, "climb", "jump", kTakeBack,
+                                    "save game", kTakeBack, "look plane"},
+                                   {kTakeBack, kTakeBack}}));
+    const std::string played = record(player);
+    std::istringstream lines(played);
+    int taken_back = 0;
+    for (std::string line; std::getline(lines, line);) taken_back += line == kTakeBackLine;
+    EXPECT_EQ(taken_back, 5);
+
+    RecordedRun run = read_transcript(transcript_header("1.0.0", kSeed, {}) + played);
+    ScriptedConsole nobody;
+    ReplayConsole replay(nobody, std::move(run.typed));
+    EXPECT_EQ(record(replay), played);
+}
+
+// Memory stays bounded however large the record: at most kMaxBytes and a
+// move more, with at least one move to go back to.
+TEST(MoveHistory, KeepsAHundredMovesOrWhatFitsItsBytes) {
+    const auto fill = [](std::size_t items) {
+        MoveHistory moves;
+        GameState record;
+        for (std::size_t i = 0; i < items; ++i) record.items.set("item " + std::to_string(i), true);
+        for (int read = 0; read < 300; ++read) {
+            record.score = read;  // a record changed by every command
+            moves.at_read(record, Move{});
+            moves.typed("take item");
+        }
+        return moves;
+    };
+    const MoveHistory small = fill(10);
+    EXPECT_EQ(small.size(), MoveHistory::kMovesBack + 1);
+    const MoveHistory large = fill(8000);
+    EXPECT_GE(large.size(), 2U);
+    EXPECT_LT(large.size(), MoveHistory::kMovesBack);
+    EXPECT_LE(large.bytes(), MoveHistory::kMaxBytes + large.bytes() / large.size() * 2);
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test
