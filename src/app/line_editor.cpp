@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <utility>
 
 #include "cli/piped_line_reader.h"
 
@@ -120,6 +121,10 @@ LineEditor::LineEditor(std::function<void()> before_ending)
     el_set(editor_, EL_PROMPT, &LineEditor::prompt);
     el_set(editor_, EL_GETCFN, &LineEditor::read_character);
     el_wset(editor_, EL_HIST, ::history_w, history_);
+    // In place of emacs' upper-casing of a word.
+    el_set(editor_, EL_ADDFN, "take-back", "Take back the last move", &LineEditor::take_back);
+    el_set(editor_, EL_BIND, "\\eu", "take-back", nullptr);
+    el_set(editor_, EL_BIND, "\\eU", "take-back", nullptr);
 }
 
 LineEditor::~LineEditor() {
@@ -155,6 +160,10 @@ std::optional<std::string> LineEditor::read(Reading reading) {
         int count = 0;
         const wchar_t* typed = el_wgets(editor_, &count);
         const int error = errno;
+        if (std::exchange(taking_back_, false)) {
+            write_out("\n");  // the line typed so far stays above, unused
+            throw TakeBack{};
+        }
         std::optional<std::string> line;
         if (typed != nullptr && count > 0) {
             const wchar_t* end = typed + count;
@@ -201,6 +210,13 @@ char* LineEditor::prompt(::editline* editor) {
     el_get(editor, EL_CLIENTDATA, &self);
     // libedit takes a char* but only reads it.
     return const_cast<char*>(prompt_for(static_cast<LineEditor*>(self)->reading_).data());
+}
+
+unsigned char LineEditor::take_back(::editline* editor, int) {
+    void* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    static_cast<LineEditor*>(self)->taking_back_ = true;
+    return CC_NEWLINE;  // ends el_wgets, which then returns the line as it stands
 }
 
 int LineEditor::read_character(::editline* editor, wchar_t* character) {

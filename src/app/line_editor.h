@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/command_history.h"
 #include "shell/io.h"
@@ -39,11 +40,17 @@ public:
     bool ready() const { return editor_ != nullptr && history_ != nullptr && signals_ >= 0; }
     // The line typed, or nothing when input has ended: Ctrl-D on an empty
     // line (the cursor then moves to a fresh line) or the terminal gone.
+    // Throws TakeBack when the player presses kTakeBackKey (Esc then u is
+    // the same to a terminal); what was typed on the line is dropped.
     std::optional<std::string> read(Reading reading);
+
+    // As terminal interpreters of text games bind it.
+    static constexpr std::string_view kTakeBackKey = "Alt-U";
 
 private:
     static int read_character(::editline* editor, wchar_t* character);
     static char* prompt(::editline* editor);
+    static unsigned char take_back(::editline* editor, int key);
 
     int next_character(wchar_t& character);
     bool decode_waiting(wchar_t& character);
@@ -67,6 +74,7 @@ private:
     termios raw_{};     // the terminal as libedit set it for the line
     bool raw_known_ = false;
     bool input_ended_ = false;  // the terminal read nothing or failed
+    bool taking_back_ = false;  // the line ended by the key that takes a move back
 };
 
 }  // namespace thornwallowtrail

@@ -12,13 +12,19 @@
 
 namespace {
 
-constexpr thornwallowtrail::HelpWords kHelpWords{.at_the_console = "on a terminal",
-                                                 .end_of_input = "Ctrl-D",
-                                                 .save_folder = "lib/saved_games",
-                                                 .history = R"(On a terminal, the commands
+constexpr thornwallowtrail::HelpWords kHelpWords{
+    .at_the_console = "on a terminal",
+    .end_of_input = "Ctrl-D",
+    .save_folder = "lib/saved_games",
+    .history = R"(On a terminal, the commands
 typed are kept for the next run in $XDG_STATE_HOME/thornwallowtrail/history
 (by default ~/.local/state/thornwallowtrail/history), and the place where the
 game was left in "place" beside it, for --continue.
+)",
+    .take_back = R"(On a terminal, Alt-U (or Esc then u) takes back the last move, up to 100
+moves back, even the one that killed you: the game goes back to where it
+stood, its random draws too, while saved games stay as they are. A transcript
+records each move taken back, and --replay takes it back again.
 )"};
 
 constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";

@@ -156,6 +156,10 @@ void TerminalConsole::flush() {
     output_.clear();
 }
 
+std::string_view TerminalConsole::take_back_key() const {
+    return editor_ ? LineEditor::kTakeBackKey : std::string_view();
+}
+
 std::optional<std::string> TerminalConsole::read_line(Reading reading) {
     std::optional<std::string> line;
     if (editor_) {

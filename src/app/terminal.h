@@ -27,7 +27,8 @@ struct OutputFailed {
 // When the output is a terminal, prose is wrapped at the last blank that
 // fits its width (pictures never are), and a clear scrolls the screen into
 // the scrollback. When both sides are a terminal, lines are read through a
-// LineEditor: edited, prompted for and recalled. On a terminal, control
+// LineEditor: edited, prompted for and recalled, and a key takes a move
+// back. On a terminal, control
 // characters in printed lines are shown as '?' (see shown_on_terminal), so
 // only the console's own clear, prompt and line editing act on it. Through
 // pipes every byte is passed as it is.
@@ -45,6 +46,7 @@ public:
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
     void flush() override;
+    std::string_view take_back_key() const override;
 
 private:
     void append_line(std::string_view line);

@@ -167,6 +167,8 @@ your way through a maze and find a way out. "help" lists what you can do,
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
+)" + std::string(words.take_back) +
+           R"(
 Saved games are one JSON file each, at most ten, in )" +
            save_folder + R"( under the
 folder the game was started from (or --save-dir). )" +

@@ -41,6 +41,7 @@ struct HelpWords {
     std::string_view end_of_input;    // the keys that end the input: "Ctrl-D"
     std::string_view save_folder;     // the default, as the system writes it: "lib/saved_games"
     std::string_view history;         // ends the text: where typed commands are kept
+    std::string_view take_back;       // a paragraph of its own: the key that takes a move back
 };
 
 std::string help_text(const HelpWords& words);

@@ -18,13 +18,19 @@ namespace {
 
 // A console's keys and Windows' paths; the console keeps its own history,
 // for one run only.
-constexpr thornwallowtrail::HelpWords kHelpWords{.at_the_console = "in a console",
-                                                 .end_of_input = "Ctrl-Z then Enter",
-                                                 .save_folder = "lib\\saved_games",
-                                                 .history = R"(In a console, the arrow keys
+constexpr thornwallowtrail::HelpWords kHelpWords{
+    .at_the_console = "in a console",
+    .end_of_input = "Ctrl-Z then Enter",
+    .save_folder = "lib\\saved_games",
+    .history = R"(In a console, the arrow keys
 recall the commands typed during this run; they are not kept for the next.
 The place where the game was left is kept for --continue in
 %LOCALAPPDATA%\thornwallowtrail\place.
+)",
+    .take_back = R"(In a console, Ctrl-U takes back the last move, up to 100 moves back, even
+the one that killed you: the game goes back to where it stood, its random
+draws too, while saved games stay as they are. A transcript records each
+move taken back, and --replay takes it back again.
 )"};
 
 constexpr int kReaderGoneStatus = 141;
