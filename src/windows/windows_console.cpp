@@ -117,7 +117,7 @@ std::wstring gather_console_line(const std::function<std::wstring()>& next_piece
         line.append(piece, 0, limit - std::min(limit, line.size()));
         // The line end ends the line even when the piece holding it is
         // dropped: past the limit, only the excess goes.
-        if (piece.back() == L'\n')
+        if (piece.back() == L'\n' || piece.find(kTakeBackCharacter) != std::wstring::npos)
             return line;
     }
 }
@@ -282,15 +282,27 @@ std::size_t WindowsConsole::read_input(char* buffer, std::size_t size) {
 std::optional<std::string> WindowsConsole::read_console_line() {
     // The console hands out a typed line in pieces as large as the buffer.
     std::vector<wchar_t> buffer(4096);
+    CONSOLE_READCONSOLE_CONTROL control{};
+    control.nLength = sizeof control;
+    control.dwCtrlWakeupMask = 1UL << kTakeBackCharacter;
+    bool took_back = false;
     std::wstring line = gather_console_line(
         [&] {
             DWORD got = 0;
             if (!ReadConsoleW(input_handle_, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
-                              nullptr))
+                              &control))
                 got = 0;
-            return std::wstring(buffer.data(), got);
+            std::wstring piece(buffer.data(), got);
+            took_back = took_back || piece.find(kTakeBackCharacter) != std::wstring::npos;
+            return piece;
         },
         PipedLineReader::kMaxLine);
+    if (took_back) {
+        // The console leaves the cursor on the line typed so far.
+        if (output_is_console_)
+            write_all("\n");
+        throw TakeBack{};
+    }
     if (line.empty() || line.front() == kEndOfInput)
         return std::nullopt;
     // Ctrl-Z after some text ends the line there, as the C library reads it.
@@ -299,6 +311,11 @@ std::optional<std::string> WindowsConsole::read_console_line() {
     if (text.size() > PipedLineReader::kMaxLine)
         text.resize(PipedLineReader::kMaxLine);
     return text;
+}
+
+std::string_view WindowsConsole::take_back_key() const {
+    // Named only where the player sees the console, as on a Linux terminal.
+    return input_is_console_ && output_is_console_ ? "Ctrl-U" : "";
 }
 
 std::optional<std::string> WindowsConsole::read_line(Reading reading) {

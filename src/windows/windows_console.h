@@ -24,7 +24,8 @@ struct WindowsOutputFailed {
 // written only before a read that may wait (or when the buffer is large).
 //
 // A console is read in its own line mode, which edits the line and recalls
-// earlier ones of this run; Ctrl-Z then Enter ends the input. Where both
+// earlier ones of this run; Ctrl-Z then Enter ends the input, and Ctrl-U
+// takes a move back. Where both
 // sides are the console, a command is prompted for with "> " and the last
 // wait with the hint to press Enter, as on a Linux terminal. Text goes to a
 // console in UTF-16, so every character shows whatever its code page; prose
@@ -47,6 +48,7 @@ public:
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
     void flush() override;
+    std::string_view take_back_key() const override;
 
 private:
     void append(std::string_view line);
@@ -68,10 +70,15 @@ private:
     PipedLineReader piped_;
 };
 
+// The key that takes a move back in a console: a control key the console's
+// own line editing leaves alone, which ends its read (as Enter does) and
+// stands in the line where it was pressed.
+inline constexpr wchar_t kTakeBackCharacter = L'\x15';  // Ctrl-U
+
 // One line typed at a console, gathered from the pieces the console hands
 // out (as large as the buffer it is given): up to the piece that ends with
-// the line end, or up to an empty piece, which stands for the end of the
-// input or a failed read. At most `limit` units are kept; the rest of the
+// the line end or holds kTakeBackCharacter, or up to an empty piece, which
+// stands for the end of the input or a failed read. At most `limit` units are kept; the rest of the
 // line is read and dropped, so that the next read starts at the next line.
 std::wstring gather_console_line(const std::function<std::wstring()>& next_piece,
                                  std::size_t limit);
