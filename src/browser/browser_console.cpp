@@ -31,9 +31,15 @@ EM_JS(int, page_describes_pictures, (), { return Module.page.describesPictures()
 
 // A line the page gives once the player presses Enter, cut after `limit`
 // bytes of UTF-8 as a terminal's line is, in memory the caller frees, or 0
-// if the page has ended input.
-EM_ASYNC_JS(char*, page_read_line, (int reading, int limit), {
-    const line = await Module.page.readLine(["command", "answer", "leaving"][reading]);
+// if the page has ended input or the player took a move back (then
+// *took_back is 1). The page offers that only where `can_take_back`.
+EM_ASYNC_JS(char*, page_read_line, (int reading, int limit, int can_take_back, int* took_back), {
+    const line = await Module.page.readLine(["command", "answer", "leaving"][reading],
+                                            can_take_back !== 0);
+    if (line === Module.page.TAKE_BACK) {
+        HEAP32[took_back >> 2] = 1;
+        return 0;
+    }
     if (line === null)
         return 0;
     const bytes = new TextEncoder().encode(line).subarray(0, limit);
@@ -100,8 +106,12 @@ void PictureSetting::show_picture(const Picture& picture) {
 }
 
 std::optional<std::string> BrowserConsole::read_line(Reading reading) {
+    int took_back = 0;
     const std::unique_ptr<char, FreeText> line(
-        page_read_line(reading_index(reading), static_cast<int>(PipedLineReader::kMaxLine)));
+        page_read_line(reading_index(reading), static_cast<int>(PipedLineReader::kMaxLine),
+                       take_back_possible_ ? 1 : 0, &took_back));
+    if (took_back != 0)
+        throw TakeBack{};
     if (!line)
         return std::nullopt;
     return std::string(line.get());

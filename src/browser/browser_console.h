@@ -21,6 +21,11 @@ public:
     void show_picture(const Picture& picture) override;
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
+    // The page's Undo button and its key take the move back.
+    void offer_take_back(bool possible) override { take_back_possible_ = possible; }
+
+private:
+    bool take_back_possible_ = false;
 };
 
 // The page's setting "Pictures": while it says "describe", each picture is
@@ -40,6 +45,8 @@ public:
     }
     void clear() override { player_.clear(); }
     void flush() override { player_.flush(); }
+    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:
     Console& player_;

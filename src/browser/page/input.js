@@ -1,8 +1,12 @@
 // The input line: it answers the game's reads, in order, with what the
 // player typed (typed ahead while the game was busy, too), and recalls
-// earlier commands with the arrow keys.
+// earlier commands with the arrow keys. The Undo button, or Alt+U, answers
+// a read by taking the last move back, where the game says it can.
 
-export function createInput({ form, input, logElement, log, isPlaying, onLeaving }) {
+// A read's answer that is no line: the player took the last move back.
+export const TAKE_BACK = Symbol('take back');
+
+export function createInput({ form, input, undo, logElement, log, isPlaying, onLeaving }) {
   const history = [];
   let historyIndex = 0;
   let draft = '';
@@ -11,12 +15,18 @@ export function createInput({ form, input, logElement, log, isPlaying, onLeaving
   let waiting = null; // { reading, resolve } while the game waits for a line
   let reads = 0;
 
+  // Offered only while the game waits and can take a move back: a take-back
+  // while it is busy would have to guess which read it was meant for.
+  function offerTakeBack(possible) {
+    undo.disabled = !possible;
+  }
+
   function setPlaceholder(reading) {
     input.placeholder =
       reading === 'leaving' ? 'Press Enter to finish' : reading === 'answer' ? 'Your answer' : '';
   }
 
-  function readLine(reading) {
+  function readLine(reading, canTakeBack) {
     // A tab that lost the game to another reads nothing more: its game stays
     // stopped at this read.
     if (!isPlaying()) return new Promise(() => {});
@@ -31,10 +41,33 @@ export function createInput({ form, input, logElement, log, isPlaying, onLeaving
     setPlaceholder(reading);
     document.documentElement.dataset.reads = String(++reads);
     if (typedAhead.length > 0) return Promise.resolve(answer(reading, typedAhead.shift()));
+    offerTakeBack(canTakeBack);
     return new Promise((resolve) => {
       waiting = { reading, resolve };
     });
   }
+
+  function takeBack() {
+    if (!waiting || undo.disabled) return;
+    const { resolve } = waiting;
+    waiting = null;
+    offerTakeBack(false);
+    resolve(TAKE_BACK);
+  }
+  undo.addEventListener('click', () => {
+    takeBack();
+    // The button turns off under the focus: the player goes on typing.
+    if (document.activeElement === undo || document.activeElement === document.body) {
+      input.focus({ preventScroll: true });
+    }
+  });
+  // Alt+U, as terminal interpreters of text games bind it; no browser or
+  // screen reader takes it. The physical key, so that every layout has it.
+  document.addEventListener('keydown', (event) => {
+    if (event.code !== 'KeyU' || !event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    takeBack();
+  });
 
   // The line as the game gets it: a terminal cuts a line after 1 MiB.
   const MAX_LINE = 1024 * 1024;
@@ -63,6 +96,7 @@ export function createInput({ form, input, logElement, log, isPlaying, onLeaving
     if (waiting) {
       const { reading, resolve } = waiting;
       waiting = null;
+      offerTakeBack(false);
       resolve(answer(reading, line));
     } else {
       typedAhead.push(line);
@@ -91,6 +125,7 @@ export function createInput({ form, input, logElement, log, isPlaying, onLeaving
   // The game reads no more: the input goes quiet.
   function stop() {
     waiting = null;
+    offerTakeBack(false);
     input.disabled = true;
     input.placeholder = '';
   }

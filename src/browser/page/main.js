@@ -1,7 +1,7 @@
 // The page around the game: it starts the module, hands it the log, the
 // input, the saved games and the kept place, and settles which tab plays.
 import { createTransactions, describe } from './database.js';
-import { createInput } from './input.js';
+import { createInput, TAKE_BACK } from './input.js';
 import { createLog } from './log.js';
 import { createPlace } from './place.js';
 import { createSavedGames, download, shownName } from './saves.js';
@@ -41,6 +41,7 @@ const place = createPlace(page);
 const reader = createInput({
   form: $('prompt'),
   input,
+  undo: $('undo'),
   logElement,
   log: screen,
   isPlaying: () => page.role === 'playing',
@@ -143,6 +144,7 @@ async function play() {
       picture: screen.picture,
       describesPictures: settings.describesPictures,
       readLine: reader.readLine,
+      TAKE_BACK,
       transcript: (text) => transcript.push(text),
       transcriptFailed: () => {
         notice.textContent = 'The transcript of this game could not be kept.';
