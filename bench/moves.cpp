@@ -37,6 +37,7 @@ public:
 
     explicit ListConsole(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     void print(std::string_view) override {}
+    bool offers_take_back() const override { return true; }
     void clear() override {}
     std::optional<std::string> read_line(Reading) override {
         if (at_ == lines_.size()) {

@@ -68,16 +68,6 @@ ScriptedConsole play(MemoryPlace& store, const Lines& lines, bool continued = fa
     return console;
 }
 
-// The transcript from the n-th line read on.
-Lines from_read(const Lines& transcript, std::size_t n) {
-    auto at = transcript.begin();
-    for (std::size_t seen = 0; at != transcript.end(); ++at) {
-        if (at->starts_with("> ") && seen++ == n)
-            break;
-    }
-    return {at, transcript.end()};
-}
-
 // What the screen showed before the n-th read: the lines printed since the
 // last clear.
 Lines screen_before_read(const Lines& transcript, std::size_t n) {

@@ -29,13 +29,6 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-// The walkthrough up to the command that meets the giant viper.
-Lines before_the_viper() {
-    Lines lines = concat({to_the_plane, to_the_cave, through_the_maze});
-    lines.erase(std::find(lines.begin(), lines.end(), "4") - 1, lines.end());
-    return lines;
-}
-
 // The giant viper met, fought with the knife and beaten, in eight presses of
 // Enter, then the status.
 Steps the_viper_fought() {
@@ -87,7 +80,7 @@ TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
           {std::string(kAltU), "[Took back: jump]"}},
          {{"look plane\r", "co-pilot"}, {"status\r", "You are carrying"}}},
         {"a fight, with Esc then u",
-         before_the_viper(),
+         up_to_the_viper(),
          {{"u\r", "4: Knife"},
           {"4\r", "Press enter"},
           {"\r", "Press enter"},

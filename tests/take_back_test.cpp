@@ -42,23 +42,6 @@ ScriptedConsole play(const Lines& lines) {
     return play(lines, root.path() / "saves");
 }
 
-// What was shown and read from the n-th read on.
-Lines from_read(const Lines& transcript, std::size_t n) {
-    auto at = transcript.begin();
-    for (std::size_t seen = 0; at != transcript.end(); ++at) {
-        if (at->starts_with("> ") && seen++ == n)
-            break;
-    }
-    return {at, transcript.end()};
-}
-
-// The walkthrough up to the command that meets the giant viper.
-Lines before_the_viper() {
-    Lines lines = concat({to_the_plane, to_the_cave, through_the_maze});
-    lines.erase(std::find(lines.begin(), lines.end(), "4") - 1, lines.end());
-    return lines;
-}
-
 struct Case {
     const char* what;
     Lines before;  // A
@@ -74,7 +57,7 @@ TEST(TakeBack, GoesBackAsIfTheCommandWasNeverTyped) {
     const Case cases[] = {
         {"a move", {"", "", "look pocket"}, {"climb"}, {"look plane", "call on radio"}},
         {"a death", {"", "", "look pocket", "climb"}, {"jump"}, {"look plane", "status"}},
-        {"a fight", before_the_viper(), {"u", "4", "", ""}, {"u", "4", "", "", "", "", "status"}},
+        {"a fight", up_to_the_viper(), {"u", "4", "", ""}, {"u", "4", "", "", "", "", "status"}},
         {"a dialogue", to_cupboard, {"open cupboard"}, {"open cupboard", "58039", "status"}},
         {"a save's name", {"", ""}, {"save game"}, {"status"}},
     };
@@ -89,14 +72,23 @@ TEST(TakeBack, GoesBackAsIfTheCommandWasNeverTyped) {
     }
 }
 
+// The screen of that read comes back, its newest lines as a kept place
+// keeps them: also after so many lines without a clear that the recorder
+// started its record of the screen afresh meanwhile.
 TEST(TakeBack, ShowsTheScreenOfTheReadItGoesBackTo) {
-    const Lines back = play({"", "", "look pocket", "climb", kTakeBack}).output();
-    const Lines at_climb = play({"", "", "look pocket"}).output();
-    // The screen as it was when "climb" was typed: from the last clear on.
-    const Lines screen(std::find(at_climb.rbegin(), at_climb.rend(), kClear).base(),
-                       at_climb.end());
-    EXPECT_EQ(Lines(back.end() - static_cast<long>(screen.size()) - 2, back.end()),
-              concat({{std::string(kClear), "[Took back: climb]"}, screen}));
+    Lines long_screen{"", ""};
+    long_screen.insert(long_screen.end(), 450, "look tree");
+    for (const Lines& before : {Lines{"", "", "look pocket"}, long_screen}) {
+        const Lines back =
+            play(concat({before, {"climb", "look tree", kTakeBack, kTakeBack}})).output();
+        const Lines at_climb = play(before).output();
+        // What was printed since the last clear, its newest lines.
+        Lines screen(std::find(at_climb.rbegin(), at_climb.rend(), kClear).base(), at_climb.end());
+        if (screen.size() > ScreenRecorder::kMaxLines)
+            screen.erase(screen.begin(), screen.end() - ScreenRecorder::kMaxLines);
+        EXPECT_EQ(Lines(back.end() - static_cast<long>(screen.size()) - 2, back.end()),
+                  concat({{std::string(kClear), "[Took back: climb]"}, screen}));
+    }
 }
 
 // Before the first command, and at the first command of all, there is

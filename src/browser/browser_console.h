@@ -23,6 +23,7 @@ public:
     void clear() override;
     // The page's Undo button and its key take the move back.
     void offer_take_back(bool possible) override { take_back_possible_ = possible; }
+    bool offers_take_back() const override { return true; }
 
 private:
     bool take_back_possible_ = false;
@@ -46,6 +47,7 @@ public:
     void clear() override { player_.clear(); }
     void flush() override { player_.flush(); }
     void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    bool offers_take_back() const override { return player_.offers_take_back(); }
     std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:

@@ -32,8 +32,8 @@ std::string lower_case(std::string text) {
 
 Game::Game(Console& console, Random& random, std::filesystem::path save_directory,
            std::optional<PlaceKeeping> keeping)
-    : screen_(console),
-      console_(screen_),
+    : keeps_moves_(console.offers_take_back() && random.rewind_point().has_value()),
+      console_(keeping || keeps_moves_ ? screen_.emplace(console) : console),
       random_(random),
       io_(console_, random),
       store_(io_, std::move(save_directory)),
@@ -79,17 +79,15 @@ void Game::run(const std::optional<KeptPlace>& from) {
     }
 }
 
-// Only where the random source can go back: a move taken back must draw
-// again what it drew.
 void Game::remember_move(const BaseScene& scene) {
-    const std::optional<std::uint64_t> random_point = random_.rewind_point();
-    if (!random_point)
+    if (!keeps_moves_)
         return;
+    const std::optional<std::uint64_t> random_point = random_.rewind_point();
     Move move;
     move.scene = std::string(scene.class_name());
     move.same_scene = scene.same_scene;
     move.random_point = *random_point;
-    move.screen.assign(screen_.lines().begin(), screen_.lines().end());
+    move.screen = screen_->screen();
     move.folder_changes = store_.folder_changes() - folder_changes_taken_back_;
     moves_.at_read(scene.current_state(), std::move(move));
 }
@@ -106,7 +104,7 @@ std::unique_ptr<BaseScene> Game::take_back() {
     random_.rewind(move.random_point);
     io_.clear();
     const std::string command = move.command.value_or("");
-    screen_.print_unrecorded(
+    screen_->print_unrecorded(
         "[Took back: " + (command.empty() ? std::string("an empty line") : printable(command)) +
         (changes_after != move.folder_changes ? "; the saved games stay as they are" : "") + "]");
     for (const std::shared_ptr<const ScreenLine>& line : move.screen) print_as(console_, *line);
@@ -133,11 +131,12 @@ std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
 // each run of failures: a file held for a moment by another program must not
 // leave the player with a place an hour old.
 void Game::keep_place(const BaseScene& scene) {
+    const ScreenView screen = screen_->screen();
     PlaceSnapshot place{scene.current_state(),
                         scene.same_scene,
                         keeping_->seed,
                         keeping_->random.state(),
-                        {screen_.lines().begin(), screen_.lines().end()}};
+                        {screen.begin(), screen.end()}};
     place.record.set_current_class(scene.class_name());
     try {
         keeping_->store.keep(std::move(place));

@@ -65,8 +65,13 @@ private:
     void remember_move(const BaseScene& scene);
     std::unique_ptr<BaseScene> take_back();
 
-    ScreenRecorder screen_;  // what the player sees, for a kept place and a move taken back
-    Console& console_;       // the recorder
+    // Moves are kept where the player can take them back and the random
+    // source can go back with them.
+    const bool keeps_moves_;
+    // What the player sees, for a kept place and a move taken back; only
+    // where either is.
+    std::optional<ScreenRecorder> screen_;
+    Console& console_;  // the recorder, or the player's console
     Random& random_;
     Io io_;
     FileHelper store_;

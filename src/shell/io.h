@@ -116,6 +116,10 @@ public:
     // that a console whose player takes moves back by a button can offer it
     // only then.
     virtual void offer_take_back(bool possible) { (void)possible; }
+    // Whether the player can take a move back here at all (a key, a button,
+    // a replayed transcript): where not, as through pipes, the game keeps no
+    // moves and a turn costs nothing more for them.
+    virtual bool offers_take_back() const { return false; }
     // The key that takes a move back at this console, for the death screen to
     // name; nothing where no key does (a pipe, or a page's button).
     virtual std::string_view take_back_key() const { return {}; }

@@ -22,20 +22,6 @@ std::size_t record_size(const GameState& record) {
     return size;
 }
 
-std::size_t line_size(const ScreenLine& line) {
-    constexpr std::size_t kPerLine = 64;
-    std::size_t size = kPerLine + line.text.size();
-    for (const std::string& row : line.rows) size += kPerLine + row.size();
-    return size;
-}
-
-std::size_t lines_size(const std::vector<std::shared_ptr<const ScreenLine>>& screen,
-                       std::size_t from, std::size_t to) {
-    std::size_t size = 0;
-    for (std::size_t i = from; i < to; ++i) size += line_size(*screen[i]);
-    return size;
-}
-
 // The command as far as it is shown again, cut at a whole character.
 std::string shown_command(std::string_view command) {
     if (command.size() <= MoveHistory::kMaxShownCommand)
@@ -61,17 +47,13 @@ void MoveHistory::at_read(const GameState& record, Move move) {
         move.record = std::make_shared<const GameState>(record);
         move.record_bytes = record_size(record);
     }
-    // Lines that were on the screen at the move before are counted there:
-    // they are the first ones, up to the last line it had.
-    if (before != nullptr && !before->screen.empty()) {
-        const auto last =
-            std::find(move.screen.rbegin(), move.screen.rend(), before->screen.back());
-        if (last != move.screen.rend())
-            move.shared_lines = static_cast<std::size_t>(move.screen.rend() - last);
-    }
+    // Lines that were on the screen at the move before are counted there.
+    move.counted_from = move.screen.first();
+    if (before != nullptr && move.screen.same_log(before->screen))
+        move.counted_from =
+            std::clamp(before->screen.last(), move.screen.first(), move.screen.last());
     move.bytes = sizeof(Move) + move.scene.size() + move.record_bytes +
-                 move.screen.size() * sizeof(move.screen.front()) +
-                 lines_size(move.screen, move.shared_lines, move.screen.size());
+                 move.screen.memory(move.counted_from, move.screen.last());
     bytes_ += move.bytes;
     moves_.push_back(std::move(move));
     while (moves_.size() > kMovesBack + 1 || (bytes_ > kMaxBytes && moves_.size() > 2))
@@ -113,8 +95,8 @@ void MoveHistory::drop_oldest() {
     if (moves_.empty())
         return;
     Move& next = moves_.front();
-    std::size_t inherited = lines_size(next.screen, 0, next.shared_lines);
-    next.shared_lines = 0;
+    std::size_t inherited = next.screen.memory(next.screen.first(), next.counted_from);
+    next.counted_from = next.screen.first();
     if (next.record == oldest.record) {
         next.record_bytes = oldest.record_bytes;
         inherited += oldest.record_bytes;

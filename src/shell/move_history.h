@@ -23,16 +23,16 @@ struct Move {
     std::shared_ptr<const GameState> record;  // shared with the move before while unchanged
     std::string scene;                        // the scene's class name
     bool same_scene = false;
-    std::uint64_t random_point = 0;                         // the random source's state
-    std::vector<std::shared_ptr<const ScreenLine>> screen;  // shared with the recorder
-    std::uint64_t folder_changes = 0;                       // saves and deletes done by then
-    std::optional<std::string> command;                     // typed here; none while read
+    std::uint64_t random_point = 0;      // the random source's state
+    ScreenView screen;                   // shared with the recorder
+    std::uint64_t folder_changes = 0;    // saves and deletes done by then
+    std::optional<std::string> command;  // typed here; none while read
 
     // What this move alone holds, roughly: its record when it is the first
     // to hold it, and the lines that came on the screen since the move before.
     std::size_t bytes = 0;
     std::size_t record_bytes = 0;  // counted in bytes
-    std::size_t shared_lines = 0;  // the screen's first lines, counted by the move before
+    std::size_t counted_from = 0;  // the screen's lines before this, counted by the move before
 };
 
 // The moves a game can take back, newest last: at least kMovesBack commands,

@@ -23,6 +23,7 @@ public:
     void clear() override {}
     void flush() override { player_.flush(); }
     void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
+    bool offers_take_back() const override { return player_.offers_take_back(); }
     std::string_view take_back_key() const override { return player_.take_back_key(); }
 
 private:

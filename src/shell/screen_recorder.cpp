@@ -25,6 +25,13 @@ void print_as(Console& console, const ScreenLine& line) {
     }
 }
 
+std::size_t memory_of(const ScreenLine& line) {
+    constexpr std::size_t kPerLine = 64;
+    std::size_t size = kPerLine + line.text.size();
+    for (const std::string& row : line.rows) size += kPerLine + row.size();
+    return size;
+}
+
 void ScreenRecorder::print(std::string_view line) {
     player_.print(line);
     remember({LineKind::prose, std::string(line)});
@@ -48,7 +55,8 @@ void ScreenRecorder::show_picture(const Picture& picture) {
 
 void ScreenRecorder::clear() {
     player_.clear();
-    lines_.clear();
+    log_ = std::make_shared<ScreenLog>();
+    begin_ = 0;
     bytes_ = 0;
     rows_ = 0;
 }
@@ -74,11 +82,21 @@ void ScreenRecorder::remember(ScreenLine line) {
         line.text.resize(kMaxBytes);
     bytes_ += size_of(line);
     rows_ += rows_of(line);
-    lines_.push_back(std::make_shared<const ScreenLine>(std::move(line)));
+    log_->add(std::make_shared<const ScreenLine>(std::move(line)));
+    const std::vector<std::shared_ptr<const ScreenLine>>& lines = log_->lines;
     while (rows_ > kMaxLines || bytes_ > kMaxBytes) {
-        bytes_ -= size_of(*lines_.front());
-        rows_ -= rows_of(*lines_.front());
-        lines_.pop_front();
+        bytes_ -= size_of(*lines[begin_]);
+        rows_ -= rows_of(*lines[begin_]);
+        ++begin_;
+    }
+    // A screen that never clears would grow its log without end: past the
+    // screen's own length, the lines still on it start a new log (earlier
+    // views keep the old one): a pointer copied per line printed, at most.
+    if (begin_ > kMaxLines) {
+        auto fresh = std::make_shared<ScreenLog>();
+        for (std::size_t i = begin_; i < lines.size(); ++i) fresh->add(lines[i]);
+        log_ = std::move(fresh);
+        begin_ = 0;
     }
 }
 

@@ -48,6 +48,7 @@ public:
     std::optional<std::string> read_line(Reading reading) override;
     void clear() override;
     void flush() override;
+    bool offers_take_back() const override { return input_is_console_; }
     std::string_view take_back_key() const override;
 
 private:

@@ -22,6 +22,7 @@ public:
         : input_(input.begin(), input.end()) {}
 
     void print(std::string_view line) override { push(std::string(line), false); }
+    bool offers_take_back() const override { return true; }  // kTakeBackKey
     void clear() override { push(std::string(kClear), false); }
     std::optional<std::string> read_line(Reading reading) override {
         readings_.push_back(reading);
@@ -71,5 +72,16 @@ private:
     std::vector<Entry> log_;
     std::vector<Reading> readings_;
 };
+
+// What a ScriptedConsole's transcript() holds from its n-th read on.
+inline std::vector<std::string> from_read(const std::vector<std::string>& transcript,
+                                          std::size_t n) {
+    auto at = transcript.begin();
+    for (std::size_t seen = 0; at != transcript.end(); ++at) {
+        if (at->starts_with("> ") && seen++ == n)
+            break;
+    }
+    return {at, transcript.end()};
+}
 
 }  // namespace thornwallowtrail::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "support/lines.h"
 
 namespace thornwallowtrail::test {
@@ -58,5 +60,12 @@ inline const Lines to_the_cliff{"drop gun",
                                 "use parachute",
                                 "",
                                 "status"};
+
+// The walkthrough up to the command that meets the giant viper.
+inline Lines up_to_the_viper() {
+    Lines lines = concat({to_the_plane, to_the_cave, through_the_maze});
+    lines.erase(std::find(lines.begin(), lines.end(), "4") - 1, lines.end());
+    return lines;
+}
 
 }  // namespace thornwallowtrail::test
