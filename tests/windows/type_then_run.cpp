@@ -5,8 +5,8 @@
 //
 //   type_then_run KEYS PROGRAM [ARGUMENT]...
 //
-// In KEYS, '/' stands for Enter and '^' for Ctrl-Z; any other character is
-// typed as it is.
+// In KEYS, '/' stands for Enter, '^' for Ctrl-Z and '~' for Ctrl-U; any
+// other character is typed as it is.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,6 +34,8 @@ bool type(const std::string& keys) {
                 events.push_back(key_event(L'\r', VK_RETURN, 0, down));
             else if (key == '^')
                 events.push_back(key_event(L'\x1a', 'Z', LEFT_CTRL_PRESSED, down));
+            else if (key == '~')
+                events.push_back(key_event(L'\x15', 'U', LEFT_CTRL_PRESSED, down));
             else
                 events.push_back(key_event(static_cast<wchar_t>(key), 0, 0, down));
         }

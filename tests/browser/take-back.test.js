@@ -1,0 +1,119 @@
+// Undo on the page: A, then X, then Undo (the button or Alt+U), then B shows
+// from B on exactly what the terminal shows for A then B.
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { GamePage, OPENING, playInTerminal, serveSite, walkthrough, withBrowser } from './support.js';
+
+let site;
+before(async () => {
+  site = await serveSite();
+});
+after(async () => {
+  await site?.close();
+});
+
+// The lines shown after the last time `command` was typed, in a transcript's
+// text: what the game showed from then on, clears left out.
+function shownAfter(transcript, command) {
+  const lines = transcript.split('\n');
+  const from = lines.lastIndexOf(command === '' ? '>' : `> ${command}`);
+  return lines
+    .slice(from + 1)
+    .filter((line) => line.startsWith('|'))
+    .map((line) => `${line.slice(2)}\n`)
+    .join('');
+}
+
+// The same from the page's log.
+function shownOnPageAfter(page, command) {
+  return page.evaluate((typed) => {
+    const elements = [...document.querySelectorAll('#log .screen > *')];
+    let from = -1;
+    elements.forEach((element, at) => {
+      if (element.classList.contains('typed') && element.textContent.replace(/^> ?/, '') === typed) from = at;
+    });
+    const lines = [];
+    for (const element of elements.slice(from + 1)) {
+      if (element.classList.contains('typed') || element.classList.contains('picture-words')) continue;
+      if (element.classList.contains('picture')) lines.push(...element.textContent.split('\n'));
+      else lines.push(element.textContent);
+    }
+    return lines.map((line) => `${line}\n`).join('');
+  }, command);
+}
+
+function beforeTheViper() {
+  const legs = walkthrough();
+  const lines = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze];
+  return lines.slice(0, lines.indexOf('4') - 1);
+}
+
+async function takeBack(game, how) {
+  const before = await game.reads();
+  if (how === 'button') await game.page.locator('#undo').click();
+  else await game.page.keyboard.press('Alt+KeyU');
+  await game.waitForRead(before + 1);
+}
+
+const cases = [
+  { what: 'a move', before: [...OPENING, 'look pocket'], taken: ['climb'], how: 'button', after: ['look plane', 'status'] },
+  { what: 'a death', before: [...OPENING, 'look pocket', 'climb'], taken: ['jump'], how: 'Alt+U', after: ['look plane', 'status'] },
+  {
+    what: 'a fight',
+    before: beforeTheViper(),
+    taken: ['u', '4', ''],
+    how: 'button',
+    after: ['u', '4', '', '', '', '', '', '', '', '', 'status'],
+  },
+  { what: 'a dialogue', before: OPENING, taken: ['save game'], how: 'Alt+U', after: ['status'] },
+];
+
+for (const c of cases) {
+  test(`Undo takes back ${c.what} as if it had never been typed`, async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-take-back-'));
+    try {
+      playInTerminal([...c.before, ...c.after], { seed: 2333, transcript: join(folder, 't.txt') });
+      const expected = shownAfter(readFileSync(join(folder, 't.txt'), 'utf8'), c.after[0]);
+      assert.match(expected, /Life: /); // B was played to its status
+      await withBrowser(async (browser) => {
+        const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
+        await game.play(c.before);
+        await game.play(c.taken);
+        assert.equal(await game.page.locator('#undo').isDisabled(), false);
+        await takeBack(game, c.how);
+        assert.match(await game.lastScreen(), new RegExp(`^\\[Took back: ${c.taken[0]}\\]\n`));
+        await game.play(c.after);
+        assert.equal(await shownOnPageAfter(game.page, c.after[0]), expected);
+        assert.deepEqual(game.errors, []);
+      });
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
+
+test('Undo is offered only when there is a move to take back, and the transcript records it', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
+    const undo = game.page.locator('#undo');
+    assert.equal(await undo.isDisabled(), true); // the opening
+    await game.play(OPENING);
+    assert.equal(await undo.isDisabled(), true); // the first command
+    await game.page.keyboard.press('Alt+KeyU');
+    assert.equal(await game.reads(), 3); // nothing was read
+    await game.type('look pocket');
+    assert.equal(await undo.isDisabled(), false);
+    await takeBack(game, 'button');
+    assert.equal(await undo.isDisabled(), true);
+    assert.equal(await game.page.evaluate(() => document.activeElement?.id), 'command');
+    const [download] = await Promise.all([
+      game.page.waitForEvent('download'),
+      game.page.locator('#download-transcript').click(),
+    ]);
+    const transcript = readFileSync(await download.path(), 'utf8');
+    assert.match(transcript, /\n> look pocket\n(\|.*\n)*< took back\n/);
+  });
+});
