@@ -95,15 +95,15 @@ for (const c of cases) {
   });
 }
 
-test('Undo is offered only when there is a move to take back, and the transcript records it', async () => {
+test('Undo is offered only when there is a move to take back, Alt+U is told so, and the transcript records it', async () => {
   await withBrowser(async (browser) => {
     const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
     const undo = game.page.locator('#undo');
     assert.equal(await undo.isDisabled(), true); // the opening
     await game.play(OPENING);
     assert.equal(await undo.isDisabled(), true); // the first command
-    await game.page.keyboard.press('Alt+KeyU');
-    assert.equal(await game.reads(), 3); // nothing was read
+    await takeBack(game, 'Alt+U'); // the key asks all the same, and is told
+    assert.match(await game.shown(), /\[Nothing to take back\]\n$/);
     await game.type('look pocket');
     assert.equal(await undo.isDisabled(), false);
     await takeBack(game, 'button');

@@ -47,8 +47,10 @@ export function createInput({ form, input, undo, logElement, log, isPlaying, onL
     });
   }
 
-  function takeBack() {
-    if (!waiting || undo.disabled) return;
+  // The key asks even where nothing can be taken back, so that the game says
+  // so to a player who cannot see the button greyed out.
+  function takeBack({ byKey = false } = {}) {
+    if (!waiting || (undo.disabled && !byKey)) return;
     const { resolve } = waiting;
     waiting = null;
     offerTakeBack(false);
@@ -66,7 +68,7 @@ export function createInput({ form, input, undo, logElement, log, isPlaying, onL
   document.addEventListener('keydown', (event) => {
     if (event.code !== 'KeyU' || !event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
-    takeBack();
+    takeBack({ byKey: true });
   });
 
   // The line as the game gets it: a terminal cuts a line after 1 MiB.
