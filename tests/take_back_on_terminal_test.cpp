@@ -9,6 +9,7 @@
 
 #include "saves/kept_place.h"
 #include "support/lines.h"
+#include "support/run_executable.h"
 #include "support/session.h"
 #include "support/terminal_player.h"
 #include "support/walkthrough.h"
@@ -138,6 +139,37 @@ TEST(TakeBackOnATerminal, TheKeptPlaceIsThePlaceGoneBackTo) {
         read_kept_place(contents(folder.path() / "state" / "thornwallowtrail" / "place"));
     EXPECT_EQ(place.record.current_class, "InitialScene");
     EXPECT_EQ(place.record.score, 1);
+}
+
+// A transcript written on a terminal where moves were taken back, at a
+// command and inside a dialogue, replays through pipes into the same
+// transcript, line for line after the header.
+TEST(TakeBackOnATerminal, ItsTranscriptReplaysExactlyThroughPipes) {
+    TempDir folder;
+    const fs::path played = folder.path() / "played.txt";
+    {
+        TerminalPlayer player(folder.path(), {"--seed=2333", "--transcript=" + played.string()});
+        ASSERT_TRUE(player.enters_the_jungle());
+        const Steps steps{{"look pocket\r", "radio"},
+                          {std::string(kAltU), "[Took back: look pocket]"},
+                          {"climb\r", "out of reach"},
+                          {"save game\r", "Enter the name"},
+                          {std::string(kAltU), "[Took back: save game]"},
+                          {"look plane\r", "co-pilot"}};
+        for (const Step& step : steps) {
+            player.type(step.keys);
+            ASSERT_TRUE(player.shows(step.shown)) << step.shown;
+        }
+        player.type("\x04");
+        ASSERT_EQ(player.exit_status(), 0);
+    }
+    RunOptions options;
+    options.arguments = {"--replay=" + played.string(), "--transcript=replayed.txt"};
+    ASSERT_EQ(run_executable("", folder.path(), options).exit_status, 0);
+    const std::string original = contents(played);
+    const std::string replayed = contents(folder.path() / "replayed.txt");
+    EXPECT_THAT(original, HasSubstr("\n< took back\n"));
+    EXPECT_EQ(replayed.substr(replayed.find('\n')), original.substr(original.find('\n')));
 }
 
 }  // namespace
