@@ -49,6 +49,9 @@ public:
             turned.entries_.emplace_back(std::move(key), std::move(result));
         }
         turned.index_ = std::move(index_);
+        // A moved-from tree is only said to be valid: emptied with the list,
+        // no stale place is left to find.
+        index_.clear();
         entries_.clear();
         return turned;
     }
