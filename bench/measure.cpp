@@ -6,7 +6,7 @@
 //   measure [--save FILE] PREFIX UNIT COUNT PROGRAM [ARGUMENT...]
 //
 // The input is PREFIX followed by COUNT copies of UNIT, then end of input.
-// Prints one line: seconds peak_rss_kib output_bytes exit_status
+// Prints one line: seconds peak_rss_kib output_bytes exit_status cpu_seconds
 //
 // This is a small native program on purpose: the peak memory reported for a
 // child also covers what the child held between fork and exec, so the parent
@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
     ::waitpid(writer, nullptr, 0);
 
     int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    std::printf("%.9f %ld %llu %d\n", seconds, usage.ru_maxrss, bytes, exit_status);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.9f %ld %llu %d %.6f\n", seconds, usage.ru_maxrss, bytes, exit_status, cpu);
     return 0;
 }

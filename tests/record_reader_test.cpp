@@ -75,6 +75,21 @@ TEST(RecordReader, KeepsUnknownMembersInTheirPlaceInTheSavedForm) {
               R"("\ud83d\ude00": "\u00e9"})");
 }
 
+// A name given twice keeps the place it was first given, with the value
+// given last, at the top and inside each map alike.
+TEST(RecordReader, ARepeatedNameKeepsItsFirstPlaceAndItsLastValue) {
+    const GameState state = read_record(
+        R"({"score": 1, "life": 10, "x": 1, "score_elements": {}, "current_class": "InTree", )"
+        R"("items": {"radio": 1, "knife": true, "radio": false}, "x": [2], )"
+        R"("game_status": {"giant_humour": true, "wolf_dead": true, "giant_humour": 3}, )"
+        R"("score": 5})");
+    EXPECT_EQ(state.score, 5);
+    EXPECT_EQ(saved_game_text(state),
+              R"({"score": 5, "life": 10, "x": [2], "score_elements": {}, )"
+              R"("current_class": "InTree", "items": {"radio": false, "knife": true}, )"
+              R"("game_status": {"giant_humour": 3, "wolf_dead": true}})");
+}
+
 TEST(RecordReader, AcceptsTheLimitsOfEachWholeNumber) {
     EXPECT_EQ(read_record(with("life", "-2147483648")).life, -2147483648);
     EXPECT_EQ(read_record(with("score", "2147483647")).score, 2147483647);

@@ -1,6 +1,7 @@
 #include "saves/kept_place.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -11,7 +12,7 @@ namespace thornwallowtrail {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // Raised when the form changes, so an older game refuses a newer place.
 constexpr int kFormVersion = 1;
@@ -135,32 +136,34 @@ std::string kept_place_text(const PlaceSnapshot& place) {
 }
 
 KeptPlace read_kept_place(std::string_view text) {
-    const Json json = parse_json(text);
-    if (!json.is_object())
+    if (!check_json(text))
         fail("not a JSON object");
-    // The last of a repeated name, as the parser keeps it.
-    std::map<std::string, std::string_view> texts;
-    for (auto& [key, value_text] : object_members(text)) texts[std::move(key)] = value_text;
-    for (const auto& [key, value] : json.items()) {
+    // In the text's order; the last of a repeated name, as the parser keeps it.
+    std::map<std::string, std::string_view, std::less<>> texts;
+    for (auto& [key, value_text] : object_members(text)) {
         if (key != "kept_place" && key != "seed" && key != "random" && key != "same_scene" &&
             key != "screen" && key != "game")
             fail("'" + key + "' is no member of a kept place");
+        texts[std::move(key)] = value_text;
     }
     for (std::string_view key : {"kept_place", "seed", "random", "same_scene", "screen", "game"}) {
-        if (!json.contains(std::string(key)))
+        if (!texts.contains(key))
             fail("'" + std::string(key) + "' is missing");
     }
-    if (json["kept_place"] != kFormVersion)
+    // Each small enough to build; the game is read as a saved game is.
+    auto value = [&texts](std::string_view key) { return parse_json(texts.find(key)->second); };
+    if (value("kept_place") != kFormVersion)
         fail("it was kept by a version of the game that keeps it differently");
-    if (!json["same_scene"].is_boolean())
+    const Json same_scene = value("same_scene");
+    if (!same_scene.is_boolean())
         fail("'same_scene' is not true or false");
     KeptPlace place;
-    place.seed = whole_number("seed", json["seed"]);
-    place.random_state = whole_number("random", json["random"]);
-    place.same_scene = json["same_scene"].get<bool>();
-    place.screen = screen_lines(json["screen"]);
+    place.seed = whole_number("seed", value("seed"));
+    place.random_state = whole_number("random", value("random"));
+    place.same_scene = same_scene.get<bool>();
+    place.screen = screen_lines(value("screen"));
     try {
-        place.record = read_record(texts.at("game"));
+        place.record = read_record(texts.find("game")->second);
     } catch (const std::runtime_error& e) {
         fail(std::string("its game: ") + e.what());
     }

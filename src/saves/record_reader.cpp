@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,7 +14,7 @@ namespace thornwallowtrail {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // The library's message without its prefix, position and echo of the input:
 // "... while parsing value - unexpected end of input; expected ..." gives
@@ -56,36 +55,44 @@ std::int64_t whole_number(const std::string& what, const Json& value, std::int64
                                       : value.get<std::int64_t>();
 }
 
-const Json& object_member(std::string_view key, const Json& value) {
-    if (!value.is_object())
+// Each member of an object's text once, in the place its name first has,
+// with the text of its last value: what the parser keeps of a repeated name.
+OrderedMap<std::string_view> last_values(std::string_view object) {
+    OrderedMap<std::string_view> members;
+    for (const auto& [name, value] : object_members(object)) members.set(name, value);
+    return members;
+}
+
+// The text of a member that must be an object, its value's text.
+std::string_view object_text(std::string_view key, std::string_view text) {
+    if (!text.starts_with('{'))
         fail(member(key) + " is not an object");
-    return value;
+    return text;
 }
 
-bool truth_value(const std::string& what, const Json& value) {
-    if (!value.is_boolean())
-        fail(what + " is not true or false");
-    return value.get<bool>();
+// The messages are made only for a refusal: a map may hold many entries.
+bool truth_value(std::string_view key, std::string_view name, std::string_view text) {
+    if (text != "true" && text != "false")
+        fail(entry(key, name) + " is not true or false");
+    return text == "true";
 }
 
-OrderedMap<bool> truth_map(std::string_view key, const Json& value) {
-    OrderedMap<bool> map;
-    for (const auto& [name, truth] : object_member(key, value).items()) {
-        map.set(name, truth_value(entry(key, name), truth));
-    }
-    return map;
+OrderedMap<bool> truth_map(std::string_view key, std::string_view text) {
+    return last_values(object_text(key, text))
+        .transformed([&](const std::string& name, std::string_view value) {
+            return truth_value(key, name, value);
+        });
 }
 
-OrderedMap<FlagValue> flags(std::string_view key, const Json& value) {
-    OrderedMap<FlagValue> map;
-    for (const auto& [name, flag] : object_member(key, value).items()) {
-        if (name == "giant_humour") {
-            map.set(name, whole_number(entry(key, name), flag, kGiantHumourMin, kRecordNumberMax));
-        } else {
-            map.set(name, truth_value(entry(key, name), flag));
-        }
-    }
-    return map;
+OrderedMap<FlagValue> flags(std::string_view key, std::string_view text) {
+    return last_values(object_text(key, text))
+        .transformed([&](const std::string& name, std::string_view value) -> FlagValue {
+            if (name == "giant_humour") {
+                return whole_number(entry(key, name), parse_json(value), kGiantHumourMin,
+                                    kRecordNumberMax);
+            }
+            return truth_value(key, name, value);
+        });
 }
 
 // BaseScene is refused like any unknown name: it is not on the list.
@@ -100,20 +107,21 @@ std::string scene_name(std::string_view key, const Json& value) {
     fail(member(key) + " names no scene a game can resume in: " + json_string(name));
 }
 
-void read_member(GameState& state, const std::string& key, const Json& value,
-                 std::string_view text) {
+void read_member(GameState& state, const std::string& key, std::string_view text) {
     if (key == "score") {
-        state.score = whole_number(member(key), value, kRecordNumberMin, kRecordNumberMax);
+        state.score =
+            whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
     } else if (key == "score_elements") {
-        state.score_elements = truth_map(key, value);
+        state.score_elements = truth_map(key, text);
     } else if (key == "life") {
-        state.life = whole_number(member(key), value, kRecordNumberMin, kRecordNumberMax);
+        state.life =
+            whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
     } else if (key == "items") {
-        state.items = truth_map(key, value);
+        state.items = truth_map(key, text);
     } else if (key == "game_status") {
-        state.game_status = flags(key, value);
+        state.game_status = flags(key, text);
     } else if (key == "current_class") {
-        state.current_class = scene_name(key, value);
+        state.current_class = scene_name(key, parse_json(text));
     } else {
         state.unknown_members.set(key, saved_form_of(text));
     }
@@ -122,54 +130,99 @@ void read_member(GameState& state, const std::string& key, const Json& value,
 constexpr std::array<std::string_view, 6> kRequired{"score", "score_elements", "life",
                                                     "items", "game_status",    "current_class"};
 
+// Follows the parser through the text, building nothing: how deep the
+// containers nest, and whether the whole is an object. A refusal is thrown
+// as the exception the parser made for it.
+class JsonCheck {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(number_integer_t) { return value(); }
+    bool number_unsigned(number_unsigned_t) { return value(); }
+    bool number_float(number_float_t, const string_t&) { return value(); }
+    bool string(string_t&) { return value(); }
+    bool binary(binary_t&) { return value(); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(string_t&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+    bool too_deep() const { return too_deep_; }
+    bool object() const { return object_; }
+
+private:
+    bool value() {
+        started_ = true;
+        return true;
+    }
+    // The parser still reads on past a container too deep, so that text
+    // that is not JSON at all is reported as such.
+    bool open(bool object) {
+        object_ = started_ ? object_ : object;
+        started_ = true;
+        too_deep_ = too_deep_ || open_ >= kMaxJsonDepth;
+        ++open_;
+        return true;
+    }
+    bool close() {
+        --open_;
+        return true;
+    }
+
+    int open_ = 0;
+    bool started_ = false;
+    bool object_ = false;
+    bool too_deep_ = false;
+};
+
 }  // namespace
 
-Json parse_json(std::string_view text) {
-    bool too_deep = false;
-    // A container too deep is discarded rather than built; the parser still
-    // reads on, so text that is not JSON at all is reported as such.
-    auto limit_depth = [&too_deep](int depth, Json::parse_event_t event, Json&) {
-        const bool opens =
-            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth) {
-            too_deep = true;
-            return false;
-        }
-        return true;
-    };
+bool check_json(std::string_view text) {
     // The library takes a NUL byte for the end of the text; JSON allows none.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         fail("not JSON: NUL byte at byte " + std::to_string(nul + 1));
     }
-    Json value;
+    JsonCheck check;
     try {
-        value = Json::parse(text.begin(), text.end(), limit_depth);
+        Json::sax_parse(text.begin(), text.end(), &check);
     } catch (const Json::parse_error& e) {
         fail("not JSON: " + short_reason(e) + " at byte " + std::to_string(e.byte));
     } catch (const Json::out_of_range&) {
         fail("a number is too large");
     }
-    if (too_deep)
+    if (check.too_deep())
         fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    return value;
+    return check.object();
+}
+
+Json parse_json(std::string_view text) {
+    check_json(text);
+    return Json::parse(text.begin(), text.end());
 }
 
 GameState read_record(std::string_view text) {
-    const Json json = parse_json(text);
-    if (!json.is_object())
+    if (!check_json(text))
         fail("not a JSON object");
-    // The text of each member's value, the last of a repeated name as the
-    // parser keeps it.
-    std::map<std::string, std::string_view> texts;
-    for (auto& [key, value_text] : object_members(text)) texts[std::move(key)] = value_text;
+    const OrderedMap<std::string_view> members = last_values(text);
     GameState state;
     state.member_order.clear();
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& [key, value_text] : members) {
         state.member_order.push_back(key);
-        read_member(state, key, value, texts.at(key));
+        read_member(state, key, value_text);
     }
     for (std::string_view key : kRequired) {
-        if (!json.contains(std::string(key)))
+        if (members.find(key) == nullptr)
             fail(member(key) + " is missing");
     }
     return state;

@@ -12,9 +12,16 @@ namespace thornwallowtrail {
 // stack once its unknown members are kept and saved again.
 inline constexpr int kMaxJsonDepth = 64;
 
-// Any JSON text, parsed with its member order kept. Throws std::runtime_error
-// with a short plain description ("not JSON: ...") when it is not one.
-nlohmann::ordered_json parse_json(std::string_view text);
+// Checks that the text is JSON nested no deeper than kMaxJsonDepth, without
+// building its value; true when that value is an object. Throws
+// std::runtime_error with a short plain description ("not JSON: ...") when
+// it is not one.
+bool check_json(std::string_view text);
+
+// Any JSON text, checked as check_json does, then parsed. An object's members
+// are listed in name order; their order in the text, where it matters, comes
+// from object_members.
+nlohmann::json parse_json(std::string_view text);
 
 // The record a saved game holds, checked member by member before it may
 // replace the game. Members the game does not know keep their place and their

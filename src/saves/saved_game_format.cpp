@@ -167,8 +167,7 @@ public:
             ++at_;  // the colon
             skip_blanks();
             const std::size_t start = at_;
-            std::string ignored;
-            append_value(ignored);
+            skip_value();
             found.emplace_back(std::move(name), text_.substr(start, at_ - start));
             skip_blanks();
             if (peek() == ',')
@@ -204,12 +203,49 @@ private:
     }
 
     // A string token, decoded by the library as it decoded it when parsing.
+    // One without an escape is its bytes: the parser accepted them as they
+    // are, and asking it again for each of many names costs far more.
     std::string string() {
+        const std::size_t start = at_;
+        skip_string();
+        const std::string_view token = text_.substr(start, at_ - start);
+        const std::string_view inside = token.substr(1, token.size() - 2);
+        if (inside.find('\\') == std::string_view::npos)
+            return std::string(inside);
+        return nlohmann::json::parse(token).get<std::string>();
+    }
+
+    // From a string's opening quote past its closing one.
+    void skip_string() {
         std::size_t end = at_ + 1;
         while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
-        const std::string_view token = text_.substr(at_, end + 1 - at_);
-        at_ = end + 1;
-        return nlohmann::json::parse(token).get<std::string>();
+        at_ = std::min(end + 1, text_.size());
+    }
+
+    // Past the value at the reading position, building nothing.
+    void skip_value() {
+        skip_blanks();
+        if (peek() == '"') {
+            skip_string();
+            return;
+        }
+        if (peek() != '{' && peek() != '[') {
+            scalar();
+            return;
+        }
+        int open = 0;
+        do {
+            if (peek() == '"') {
+                skip_string();
+                continue;
+            }
+            if (peek() == '{' || peek() == '[') {
+                ++open;
+            } else if (peek() == '}' || peek() == ']') {
+                --open;
+            }
+            ++at_;
+        } while (open > 0 && at_ < text_.size());
     }
 
     std::string_view scalar() {

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -12,24 +14,46 @@
 namespace thornwallowtrail {
 
 // A map that keeps its keys in the order they were first added; saved games
-// are written in that order. Setting an existing key keeps its place.
+// are written in that order. Setting an existing key keeps its place. A key
+// is found through a tree beside the list, not by walking the list: a saved
+// game may hold tens of thousands of keys.
 template <class Value>
 class OrderedMap {
 public:
     using Entry = std::pair<std::string, Value>;
 
     const Value* find(std::string_view key) const {
-        auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [key](const Entry& e) { return e.first == key; });
-        return it == entries_.end() ? nullptr : &it->second;
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
     Value* find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
     void set(std::string_view key, Value value) {
-        if (Value* existing = find(key)) {
-            *existing = std::move(value);
-        } else {
-            entries_.emplace_back(std::string(key), std::move(value));
+        auto at = index_.lower_bound(key);
+        if (at != index_.end() && at->first == key) {
+            entries_[at->second].second = std::move(value);
+            return;
         }
+        index_.emplace_hint(at, std::string(key), entries_.size());
+        entries_.emplace_back(std::string(key), std::move(value));
+    }
+
+    // The same keys in the same order, each value turned by turn(key, value);
+    // the keys and their index move over rather than being built again.
+    template <class Turn>
+    auto transformed(Turn turn) && {
+        using Turned = std::invoke_result_t<Turn, const std::string&, const Value&>;
+        OrderedMap<Turned> turned;
+        turned.entries_.reserve(entries_.size());
+        for (auto& [key, value] : entries_) {
+            Turned result = turn(std::as_const(key), std::as_const(value));
+            turned.entries_.emplace_back(std::move(key), std::move(result));
+        }
+        turned.index_ = std::move(index_);
+        // A moved-from tree is only said to be valid: emptied with the list,
+        // no stale place is left to find.
+        index_.clear();
+        entries_.clear();
+        return turned;
     }
 
     bool empty() const { return entries_.empty(); }
@@ -37,10 +61,17 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-    friend bool operator==(const OrderedMap&, const OrderedMap&) = default;
+    // The index follows from the entries.
+    friend bool operator==(const OrderedMap& a, const OrderedMap& b) {
+        return a.entries_ == b.entries_;
+    }
 
 private:
+    template <class>
+    friend class OrderedMap;
+
     std::vector<Entry> entries_;
+    std::map<std::string, std::size_t, std::less<>> index_;  // key to its place in entries_
 };
 
 // A story flag: a truth value, except "giant_humour", a whole number.
