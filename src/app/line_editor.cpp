@@ -121,8 +121,9 @@ LineEditor::LineEditor(std::function<void()> before_ending)
     el_set(editor_, EL_PROMPT, &LineEditor::prompt);
     el_set(editor_, EL_GETCFN, &LineEditor::read_character);
     el_wset(editor_, EL_HIST, ::history_w, history_);
-    // In place of emacs' upper-casing of a word.
-    el_set(editor_, EL_ADDFN, "take-back", "Take back the last move", &LineEditor::take_back);
+    // In place of emacs' upper-casing of a word. Wide names, which libedit
+    // keeps as given: it copies narrow ones and never frees the copies.
+    el_wset(editor_, EL_ADDFN, L"take-back", L"Take back the last move", &LineEditor::take_back);
     el_set(editor_, EL_BIND, "\\eu", "take-back", nullptr);
     el_set(editor_, EL_BIND, "\\eU", "take-back", nullptr);
 }
