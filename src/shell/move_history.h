@@ -14,7 +14,8 @@
 
 namespace thornwallowtrail {
 
-// Said when the player asks to take a move back before any move was made.
+// Said when the player asks to take a move back where none was made yet
+// (the opening, or the first command of a run).
 inline constexpr std::string_view kNothingToTakeBack = "[Nothing to take back]";
 
 // Where a game stood when it asked for a command: all that taking the next
@@ -31,7 +32,7 @@ struct Move {
     // What this move alone holds, roughly: its record when it is the first
     // to hold it, and the lines that came on the screen since the move before.
     std::size_t bytes = 0;
-    std::size_t record_bytes = 0;  // counted in bytes
+    std::size_t record_bytes = 0;  // the record's share of `bytes`, where this move counts it
     std::size_t counted_from = 0;  // the screen's lines before this, counted by the move before
 };
 
