@@ -150,7 +150,8 @@ KeptPlace read_kept_place(std::string_view text) {
         if (!texts.contains(key))
             fail("'" + std::string(key) + "' is missing");
     }
-    // Each small enough to build; the game is read as a saved game is.
+    // Each small enough to build; the game is read as a saved game is, but
+    // not checked again: it is the bulk of the text just checked.
     auto value = [&texts](std::string_view key) { return parse_json(texts.find(key)->second); };
     if (value("kept_place") != kFormVersion)
         fail("it was kept by a version of the game that keeps it differently");
@@ -163,7 +164,7 @@ KeptPlace read_kept_place(std::string_view text) {
     place.same_scene = same_scene.get<bool>();
     place.screen = screen_lines(value("screen"));
     try {
-        place.record = read_record(texts.find("game")->second);
+        place.record = read_checked_record(texts.find("game")->second);
     } catch (const std::runtime_error& e) {
         fail(std::string("its game: ") + e.what());
     }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "saves/restorable_scenes.h"
 #include "saves/saved_game_format.h"
@@ -58,9 +60,7 @@ std::int64_t whole_number(const std::string& what, const Json& value, std::int64
 // Each member of an object's text once, in the place its name first has,
 // with the text of its last value: what the parser keeps of a repeated name.
 OrderedMap<std::string_view> last_values(std::string_view object) {
-    OrderedMap<std::string_view> members;
-    for (const auto& [name, value] : object_members(object)) members.set(name, value);
-    return members;
+    return OrderedMap<std::string_view>(object_members(object));
 }
 
 // The text of a member that must be an object, its value's text.
@@ -107,7 +107,10 @@ std::string scene_name(std::string_view key, const Json& value) {
     fail(member(key) + " names no scene a game can resume in: " + json_string(name));
 }
 
-void read_member(GameState& state, const std::string& key, std::string_view text) {
+// Unknown members are gathered and indexed at once at the end: added one by
+// one, each would move the index of those before it.
+void read_member(GameState& state, std::vector<std::pair<std::string, std::string>>& unknown,
+                 const std::string& key, std::string_view text) {
     if (key == "score") {
         state.score =
             whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
@@ -123,7 +126,7 @@ void read_member(GameState& state, const std::string& key, std::string_view text
     } else if (key == "current_class") {
         state.current_class = scene_name(key, parse_json(text));
     } else {
-        state.unknown_members.set(key, saved_form_of(text));
+        unknown.emplace_back(key, saved_form_of(text));
     }
 }
 
@@ -186,6 +189,24 @@ private:
     bool too_deep_ = false;
 };
 
+// The record in the text of a JSON object that check_json has accepted.
+GameState record_of(std::string_view text) {
+    const OrderedMap<std::string_view> members = last_values(text);
+    GameState state;
+    state.member_order.clear();
+    std::vector<std::pair<std::string, std::string>> unknown;
+    for (const auto& [key, value_text] : members) {
+        state.member_order.push_back(key);
+        read_member(state, unknown, key, value_text);
+    }
+    state.unknown_members = OrderedMap<std::string>(std::move(unknown));
+    for (std::string_view key : kRequired) {
+        if (members.find(key) == nullptr)
+            fail(member(key) + " is missing");
+    }
+    return state;
+}
+
 }  // namespace
 
 bool check_json(std::string_view text) {
@@ -214,18 +235,14 @@ Json parse_json(std::string_view text) {
 GameState read_record(std::string_view text) {
     if (!check_json(text))
         fail("not a JSON object");
-    const OrderedMap<std::string_view> members = last_values(text);
-    GameState state;
-    state.member_order.clear();
-    for (const auto& [key, value_text] : members) {
-        state.member_order.push_back(key);
-        read_member(state, key, value_text);
-    }
-    for (std::string_view key : kRequired) {
-        if (members.find(key) == nullptr)
-            fail(member(key) + " is missing");
-    }
-    return state;
+    return record_of(text);
+}
+
+GameState read_checked_record(std::string_view text) {
+    // A value's text starts at its first character.
+    if (!text.starts_with('{'))
+        fail("not a JSON object");
+    return record_of(text);
 }
 
 }  // namespace thornwallowtrail

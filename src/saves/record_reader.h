@@ -28,4 +28,8 @@ nlohmann::json parse_json(std::string_view text);
 // saved form. Throws std::runtime_error naming the member at fault.
 GameState read_record(std::string_view text);
 
+// The same for a record that is a value inside JSON text check_json has
+// accepted (a kept place's game), which is not checked a second time.
+GameState read_checked_record(std::string_view text);
+
 }  // namespace thornwallowtrail

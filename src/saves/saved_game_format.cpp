@@ -248,11 +248,17 @@ private:
         } while (open > 0 && at_ < text_.size());
     }
 
+    // A loop, not find_first_of, which searches its set once for each byte.
     std::string_view scalar() {
-        const std::size_t end = std::min(text_.find_first_of(" \t\n\r,]}", at_), text_.size());
+        std::size_t end = at_;
+        while (end < text_.size() && !ends_scalar(text_[end])) ++end;
         const std::string_view token = text_.substr(at_, end - at_);
         at_ = end;
         return token;
+    }
+
+    static bool ends_scalar(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ']' || c == '}';
     }
 
     std::string_view text_;
