@@ -134,12 +134,10 @@ OrderedMap<Value>::OrderedMap(std::vector<Entry> entries) {
     for (auto run = slots.begin(); run != slots.end();) {
         const auto next = std::find_if(
             run, slots.end(), [&](const Slot& slot) { return slot.prefix != run->prefix; });
-        if (next - run > 1) {
-            std::sort(run, next, [&](const Slot& a, const Slot& b) {
-                const int order = key(a).compare(key(b));
-                return order != 0 ? order < 0 : a.place < b.place;
-            });
-        }
+        // Stable, as the radix sort was: equal keys stay in place order.
+        if (next - run > 1)
+            std::stable_sort(run, next,
+                             [&](const Slot& a, const Slot& b) { return key(a) < key(b); });
         run = next;
     }
     std::vector<bool> kept(entries.size(), false);
