@@ -1,3 +1,5 @@
+#include "shell/ordered_map.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,8 +8,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "shell/game_state.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -28,6 +28,11 @@ Entries first_place_last_value(const Entries& given) {
         }
     }
     return expected;
+}
+
+Entries concat(Entries a, const Entries& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 Entries entries_of(const OrderedMap<int>& map) {
@@ -56,8 +61,10 @@ const std::vector<std::string> kAwkwardKeys = {
     std::string("a\0", 2),
 };
 
-// A fixed mix of those keys and short random ones, with repeats.
-Entries mixed_entries(std::uint32_t seed, std::size_t count) {
+// A fixed mix of those keys and short random ones, with repeats; with a
+// `stem`, every key starts with it, so that many keys are alike in their
+// first eight bytes and in the eight after.
+Entries mixed_entries(std::uint32_t seed, std::size_t count, const std::string& stem = "") {
     Entries given;
     for (std::size_t i = 0; i < count; ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -68,14 +75,15 @@ Entries mixed_entries(std::uint32_t seed, std::size_t count) {
             for (std::uint32_t length = (seed >> 4) % 11, k = 0; k < length; ++k)
                 key += "ab\0\xff"[(seed >> (8 + 2 * (k % 12))) % 4];
         }
-        given.emplace_back(std::move(key), static_cast<int>(i));
+        given.emplace_back(stem + key, static_cast<int>(i));
     }
     return given;
 }
 
 TEST(OrderedMap, BuiltAtOnceOrKeyByKeyHoldsEachKeyInItsFirstPlaceWithItsLastValue) {
     for (std::uint32_t seed : {1u, 2u, 3u, 77u}) {
-        const Entries given = mixed_entries(seed, 400);
+        const Entries given =
+            concat(mixed_entries(seed, 400), mixed_entries(seed, 400, "sixteen bytes ab"));
         const Entries expected = first_place_last_value(given);
         OrderedMap<int> one_by_one;
         for (const auto& [key, value] : given) one_by_one.set(key, value);
