@@ -13,6 +13,9 @@ wine_run="$1" work="$2" type_then_run="$3" game="$4" print_walkthrough="$5"
 here="$(dirname "$0")"
 prefix="$(sed -n "s/^WINEPREFIX='\(.*\)'$/\1/p" "$wine_run")"
 rm -rf "$work" "$prefix"/drive_c/users/*/AppData/Local/thornwallowtrail
+# The games here keep their place where the other console tests look for
+# one: none is left to them.
+trap 'rm -rf "$prefix"/drive_c/users/*/AppData/Local/thornwallowtrail' EXIT
 mkdir -p "$work"
 fail() {
   echo "FAILED: $1" >&2
