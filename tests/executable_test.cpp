@@ -48,6 +48,21 @@ TEST(Executable, TakesCrLfLineEnds) {
     EXPECT_THAT(run.output, HasSubstr("Your plane is just out of reach\nThanks for playing"));
 }
 
+// Through pipes no move is taken back: the keys that take one back on a
+// terminal or in a console come as lines like any other.
+TEST(Executable, TakesNoMoveBackThroughPipes) {
+    TempDir dir;
+    ProgramRun run = run_executable("\n\nlook pocket\n\x1bu\n\x15\nclimb\n", dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_THAT(run.output,
+                EndsWith("Congrats! Your score is now: 1\n"
+                         "You cant do that\n"
+                         "You cant do that\n"
+                         "you climb the nearest tree and see your plane smoking in the distance\n"
+                         "Congrats! Your score is now: 2\n"
+                         "Your plane is just out of reach\n"));
+}
+
 // Wherever input ends, the program stops at once, quietly and successfully.
 TEST(Executable, EndOfInputEndsTheRunQuietly) {
     struct Case {

@@ -40,6 +40,22 @@ Steps the_viper_fought() {
     return steps;
 }
 
+// The woodsman insulted, then told three jokes, his answer to each drawn,
+// then the status.
+Steps the_woodsman_amused() {
+    return {{"1\r", "\r\n> "},
+            {"3\r", "tell me a joke..."},
+            {"why did the chicken cross the road\r", "Type: 'Y' or 'N'?"},
+            {"y\r", "tell me a joke..."},
+            {"a joke\r", "Type: 'Y' or 'N'?"},
+            {"y\r", "tell me a joke..."},
+            {"knock knock\r", "whos there?"},
+            {"Lettuce\r", "Lettuce who"},
+            {"Lettuce in!\r", "Type: 'Y' or 'N'?"},
+            {"n\r", "\r\n> "},
+            {"status\r", "You are carrying"}};
+}
+
 // A game of seed 2333 on a terminal: `before` replayed from a transcript,
 // then the steps typed, then exit. What the terminal got, every byte.
 void play(const Lines& before, const Steps& steps, const TempDir& folder, std::string& screen) {
@@ -93,6 +109,23 @@ TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
          {{"save game\r", "Enter the name"},
           {"half a na" + std::string(kAltU), "[Took back: save game]"}},
          {{"status\r", "You are carrying"}}},
+        {"a weapon's choice",
+         up_to_the_viper(),
+         {{"u\r", "4: Knife"}, {std::string(kAltU), "[Took back: u]"}},
+         the_viper_fought()},
+        {"the cupboard's code",
+         concat({to_the_plane, {"leave", "1", "1", "take flowers"}}),
+         {{"open cupboard\r", "what code do you try?"},
+          {"580" + std::string(kAltU), "[Took back: open cupboard]"}},
+         {{"open cupboard\r", "what code do you try?"},
+          {"58039\r", "pity its not loaded"},
+          {"status\r", "You are carrying"}}},
+        {"a joke's yes or no",
+         concat({to_the_plane, to_the_cave, through_the_maze, {"drop gun", "1", "1"}}),
+         {{"3\r", "tell me a joke..."},
+          {"why did the chicken cross the road\r", "Type: 'Y' or 'N'?"},
+          {std::string(kAltU), "[Took back: 3]"}},
+         the_woodsman_amused()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

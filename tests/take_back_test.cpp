@@ -54,12 +54,20 @@ struct Case {
 // command typed again gives the same result.
 TEST(TakeBack, GoesBackAsIfTheCommandWasNeverTyped) {
     const Lines to_cupboard = concat({to_the_plane, {"leave", "1", "1", "take flowers"}});
+    const Lines to_woodsman =
+        concat({to_the_plane, to_the_cave, through_the_maze, {"drop gun", "1", "1"}});
+    // The woodsman's insult and his verdicts on jokes are drawn: the draws must come again.
+    const Lines jokes = concat({{"1", "3", "why did the chicken cross the road", "y", "a joke"},
+                                {"y", "knock knock", "Lettuce", "Lettuce in!", "n", "status"}});
     const Case cases[] = {
         {"a move", {"", "", "look pocket"}, {"climb"}, {"look plane", "call on radio"}},
         {"a death", {"", "", "look pocket", "climb"}, {"jump"}, {"look plane", "status"}},
         {"a fight", up_to_the_viper(), {"u", "4", "", ""}, {"u", "4", "", "", "", "", "status"}},
+        {"a weapon's choice", up_to_the_viper(), {"u"}, {"u", "4", "", "", "", "", "status"}},
         {"a dialogue", to_cupboard, {"open cupboard"}, {"open cupboard", "58039", "status"}},
         {"a save's name", {"", ""}, {"save game"}, {"status"}},
+        {"a joke", to_woodsman, {"3"}, jokes},
+        {"a joke's yes or no", to_woodsman, {"3", "why did the chicken cross the road"}, jokes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

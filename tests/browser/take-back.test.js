@@ -1,11 +1,13 @@
 // Undo on the page: A, then X, then Undo (the button or Alt+U), then B shows
-// from B on exactly what the terminal shows for A then B.
+// from B on exactly what the terminal shows for A then B, and the page's
+// transcript replays into itself.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { GamePage, OPENING, playInTerminal, serveSite, walkthrough, withBrowser } from './support.js';
+import { executable, GamePage, OPENING, playInTerminal, serveSite, walkthrough, withBrowser } from './support.js';
 
 let site;
 before(async () => {
@@ -45,10 +47,45 @@ function shownOnPageAfter(page, command) {
   }, command);
 }
 
+const legs = walkthrough();
+
 function beforeTheViper() {
-  const legs = walkthrough();
   const lines = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze];
   return lines.slice(0, lines.indexOf('4') - 1);
+}
+
+const beforeTheCupboard = [...legs.to_the_plane, 'leave', '1', '1', 'take flowers'];
+const beforeTheWoodsman = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, 'drop gun', '1', '1'];
+const theViperFought = ['u', '4', '', '', '', '', '', '', '', '', 'status'];
+// The woodsman's insult and his answer to each joke are drawn.
+const theWoodsmanAmused = [
+  '1', '3', 'why did the chicken cross the road', 'y', 'a joke', 'y', 'knock knock', 'Lettuce', 'Lettuce in!', 'n',
+  'status',
+];
+
+// The page's transcript, replayed by the terminal build through pipes, writes
+// itself again but for its first line, which names the time it started.
+async function assertReplaysIntoItself(game, folder) {
+  const [download] = await Promise.all([
+    game.page.waitForEvent('download'),
+    game.page.locator('#download-transcript').click(),
+  ]);
+  const played = join(folder, 'page.txt');
+  await download.saveAs(played);
+  const replayed = join(folder, 'replayed.txt');
+  // In the test's folder, where a replay gone wrong would save its games.
+  const result = spawnSync(executable, [`--replay=${played}`, `--transcript=${replayed}`], {
+    cwd: folder,
+    input: '',
+    timeout: 60_000,
+  });
+  assert.equal(result.status, 0, String(result.stderr));
+  const afterItsFirstLine = (file) => {
+    const text = readFileSync(file, 'utf8');
+    return text.slice(text.indexOf('\n'));
+  };
+  assert.match(afterItsFirstLine(played), /\n< took back\n/);
+  assert.equal(afterItsFirstLine(replayed), afterItsFirstLine(played));
 }
 
 async function takeBack(game, how) {
@@ -61,14 +98,23 @@ async function takeBack(game, how) {
 const cases = [
   { what: 'a move', before: [...OPENING, 'look pocket'], taken: ['climb'], how: 'button', after: ['look plane', 'status'] },
   { what: 'a death', before: [...OPENING, 'look pocket', 'climb'], taken: ['jump'], how: 'Alt+U', after: ['look plane', 'status'] },
-  {
-    what: 'a fight',
-    before: beforeTheViper(),
-    taken: ['u', '4', ''],
-    how: 'button',
-    after: ['u', '4', '', '', '', '', '', '', '', '', 'status'],
-  },
+  { what: 'a fight', before: beforeTheViper(), taken: ['u', '4', ''], how: 'button', after: theViperFought },
   { what: 'a dialogue', before: OPENING, taken: ['save game'], how: 'Alt+U', after: ['status'] },
+  { what: "a weapon's choice", before: beforeTheViper(), taken: ['u'], how: 'Alt+U', after: theViperFought },
+  {
+    what: "the cupboard's code",
+    before: beforeTheCupboard,
+    taken: ['open cupboard'],
+    how: 'button',
+    after: ['open cupboard', '58039', 'status'],
+  },
+  {
+    what: "a joke's yes or no",
+    before: beforeTheWoodsman,
+    taken: ['3', 'why did the chicken cross the road'],
+    how: 'button',
+    after: theWoodsmanAmused,
+  },
 ];
 
 for (const c of cases) {
@@ -87,6 +133,7 @@ for (const c of cases) {
         assert.match(await game.lastScreen(), new RegExp(`^\\[Took back: ${c.taken[0]}\\]\n`));
         await game.play(c.after);
         assert.equal(await shownOnPageAfter(game.page, c.after[0]), expected);
+        await assertReplaysIntoItself(game, folder);
         assert.deepEqual(game.errors, []);
       });
     } finally {
