@@ -8,7 +8,9 @@
 #include "saves/record_reader.h"
 #include "saves/saved_game_format.h"
 
-namespace thornwallowtrail {
+namespace saved_forms {
+
+using namespace thornwallowtrail;
 
 namespace {
 
@@ -171,4 +173,4 @@ KeptPlace read_kept_place(std::string_view text) {
     return place;
 }
 
-}  // namespace thornwallowtrail
+}  // namespace saved_forms

@@ -37,13 +37,27 @@ struct PlaceSnapshot {
     std::vector<std::shared_ptr<const ScreenLine>> screen;
 };
 
+}  // namespace thornwallowtrail
+
+// Outside the game's namespace, as the containers are: reading and writing
+// the saved forms never waits for the page, so the browser's module does not
+// instrument it for ASYNCIFY (src/browser/asyncify_only.txt).
+namespace saved_forms {
+
 // One line of JSON holding the saved game's own text of the record.
-std::string kept_place_text(const KeptPlace& place);
-std::string kept_place_text(const PlaceSnapshot& place);
+std::string kept_place_text(const thornwallowtrail::KeptPlace& place);
+std::string kept_place_text(const thornwallowtrail::PlaceSnapshot& place);
 
 // The place that text holds, checked as a saved game is, the record with
 // the saved game's own reader. Throws std::runtime_error saying what is wrong.
-KeptPlace read_kept_place(std::string_view text);
+thornwallowtrail::KeptPlace read_kept_place(std::string_view text);
+
+}  // namespace saved_forms
+
+namespace thornwallowtrail {
+
+using saved_forms::kept_place_text;
+using saved_forms::read_kept_place;
 
 // Thrown by a store's read when it cannot even look for a kept place (its
 // folder's path names a file, or may not be searched).

@@ -12,7 +12,9 @@
 #include "saves/saved_game_format.h"
 #include "shell/record_limits.h"
 
-namespace thornwallowtrail {
+namespace saved_forms {
+
+using namespace thornwallowtrail;
 
 namespace {
 
@@ -245,4 +247,4 @@ GameState read_checked_record(std::string_view text) {
     return record_of(text);
 }
 
-}  // namespace thornwallowtrail
+}  // namespace saved_forms

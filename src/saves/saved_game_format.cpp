@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <variant>
 
-namespace thornwallowtrail {
+namespace saved_forms {
+
+using namespace thornwallowtrail;
 
 namespace {
 
@@ -328,4 +330,4 @@ std::string saved_game_text(const GameState& state) {
     return out;
 }
 
-}  // namespace thornwallowtrail
+}  // namespace saved_forms

@@ -8,16 +8,8 @@
 
 #include "shell/phrase_set.h"
 
-namespace thornwallowtrail {
-
-class BaseScene;
-
-// What a command gives back: a newly built scene to move to, or nothing when
-// the player stays in the scene that handled it.
-using NextScene = std::unique_ptr<BaseScene>;
-inline NextScene stays() {
-    return nullptr;
-}
+// See phrase_set.h: outside the game's namespace too.
+namespace phrases {
 
 // A line test, in the three ways every scene table is written: equals (the
 // whole line, exactly), contains (a substring), contains any of (any phrase a
@@ -47,6 +39,26 @@ Match equals_any_of(std::initializer_list<std::string_view> phrases);
 Match contains(std::string_view phrase);
 Match contains_any_of(std::initializer_list<std::string_view> phrases);
 Match anything();
+
+}  // namespace phrases
+
+namespace thornwallowtrail {
+
+using phrases::anything;
+using phrases::contains;
+using phrases::contains_any_of;
+using phrases::equals;
+using phrases::equals_any_of;
+using phrases::Match;
+
+class BaseScene;
+
+// What a command gives back: a newly built scene to move to, or nothing when
+// the player stays in the scene that handled it.
+using NextScene = std::unique_ptr<BaseScene>;
+inline NextScene stays() {
+    return nullptr;
+}
 
 // A row effect that prints one line and leaves the player where they are.
 struct Says {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace thornwallowtrail {
+namespace phrases {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool PhraseSet::is(std::string_view line) const {
            phrases_.begin() + start_[byte + 1];
 }
 
-}  // namespace thornwallowtrail
+}  // namespace phrases

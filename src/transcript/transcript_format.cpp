@@ -6,7 +6,9 @@
 
 #include "shell/io.h"
 
-namespace thornwallowtrail {
+namespace saved_forms {
+
+using namespace thornwallowtrail;
 
 namespace {
 
@@ -117,22 +119,6 @@ std::string typed_line(std::string_view line) {
     return marked(kTypedMark, line);
 }
 
-std::optional<PlayerInput> TypedLines::next() {
-    const std::string_view text(text_);
-    while (at_ < text.size()) {
-        const std::size_t end = std::min(text.find('\n', at_), text.size());
-        std::string_view line = text.substr(at_, end - at_);
-        at_ = end + 1;
-        if (crlf_ && line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (std::string_view typed; after_mark(line, kTypedMark, typed))
-            return PlayerInput{typed};
-        if (line == kTakeBackLine)
-            return PlayerInput{{}, true};
-    }
-    return std::nullopt;
-}
-
 RecordedRun read_transcript(std::string text) {
     if (text.size() > kMaxTranscriptSize)
         throw std::runtime_error("the file is larger than 64 MiB");
@@ -187,6 +173,26 @@ RecordedRun read_transcript(std::string text) {
             "cannot rebuild");
     run.typed = TypedLines(std::move(text), run_from, crlf);
     return run;
+}
+
+}  // namespace saved_forms
+
+namespace thornwallowtrail {
+
+std::optional<PlayerInput> TypedLines::next() {
+    const std::string_view text(text_);
+    while (at_ < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at_), text.size());
+        std::string_view line = text.substr(at_, end - at_);
+        at_ = end + 1;
+        if (crlf_ && line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (std::string_view typed; saved_forms::after_mark(line, kTypedMark, typed))
+            return PlayerInput{typed};
+        if (line == kTakeBackLine)
+            return PlayerInput{{}, true};
+    }
+    return std::nullopt;
 }
 
 }  // namespace thornwallowtrail

@@ -31,18 +31,6 @@ inline constexpr std::string_view kTypedMark = ">";
 inline constexpr std::string_view kClearLine = "----------------------------------------";
 inline constexpr std::string_view kTakeBackLine = "< took back";
 
-// The header line, with its line end. The time is written in UTC. A run that
-// went on from a place kept by an earlier run says so: its typed lines alone
-// cannot rebuild it, so no replay takes it.
-std::string transcript_header(std::string_view version, std::uint64_t seed,
-                              std::chrono::system_clock::time_point started,
-                              bool continued = false);
-
-// The transcript lines, with their line ends, of a line shown (a line end
-// inside it starts another marked line) and of a line typed.
-std::string shown_lines(std::string_view line);
-std::string typed_line(std::string_view line);
-
 // What the player did at one read: typed a line, or took a move back.
 struct PlayerInput {
     std::string_view line;  // valid as long as the lines it came from
@@ -79,10 +67,36 @@ struct RecordedRun {
 // that is larger is refused unread.
 inline constexpr std::size_t kMaxTranscriptSize = 64 * 1024 * 1024;
 
+}  // namespace thornwallowtrail
+
+// Outside the game's namespace, as the containers are: reading and writing
+// the saved forms never waits for the page, so the browser's module does not
+// instrument it for ASYNCIFY (src/browser/asyncify_only.txt).
+namespace saved_forms {
+
+// The header line, with its line end. The time is written in UTC. A run that
+// went on from a place kept by an earlier run says so: its typed lines alone
+// cannot rebuild it, so no replay takes it.
+std::string transcript_header(std::string_view version, std::uint64_t seed,
+                              std::chrono::system_clock::time_point started,
+                              bool continued = false);
+
+// The transcript lines, with their line ends, of a line shown (a line end
+// inside it starts another marked line) and of a line typed.
+std::string shown_lines(std::string_view line);
+std::string typed_line(std::string_view line);
+
 // The last run of a transcript file (a file may hold several, as a transcript
 // is appended to). Throws std::runtime_error saying what is wrong with the
 // text when it is not a transcript, or when its last run was continued. A typed line longer than
 // kMaxTypedLine is none a game could have read, so it makes the text no transcript.
-RecordedRun read_transcript(std::string text);
+thornwallowtrail::RecordedRun read_transcript(std::string text);
 
+}  // namespace saved_forms
+
+namespace thornwallowtrail {
+using saved_forms::read_transcript;
+using saved_forms::shown_lines;
+using saved_forms::transcript_header;
+using saved_forms::typed_line;
 }  // namespace thornwallowtrail
