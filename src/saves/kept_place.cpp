@@ -10,7 +10,13 @@
 
 namespace saved_forms {
 
-using namespace thornwallowtrail;
+using thornwallowtrail::fits_picture_description;
+using thornwallowtrail::GameState;
+using thornwallowtrail::KeptPlace;
+using thornwallowtrail::LineKind;
+using thornwallowtrail::PlaceSnapshot;
+using thornwallowtrail::ScreenLine;
+using thornwallowtrail::ScreenRecorder;
 
 namespace {
 

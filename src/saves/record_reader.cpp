@@ -14,7 +14,14 @@
 
 namespace saved_forms {
 
-using namespace thornwallowtrail;
+using thornwallowtrail::FlagValue;
+using thornwallowtrail::GameState;
+using thornwallowtrail::kGiantHumourMin;
+using thornwallowtrail::kMaxJsonDepth;
+using thornwallowtrail::kRecordNumberMax;
+using thornwallowtrail::kRecordNumberMin;
+using thornwallowtrail::OrderedMap;
+using thornwallowtrail::restorable_scene_names;
 
 namespace {
 

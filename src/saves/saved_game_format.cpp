@@ -8,7 +8,9 @@
 
 namespace saved_forms {
 
-using namespace thornwallowtrail;
+using thornwallowtrail::FlagValue;
+using thornwallowtrail::GameState;
+using thornwallowtrail::OrderedMap;
 
 namespace {
 

@@ -8,7 +8,14 @@
 
 namespace saved_forms {
 
-using namespace thornwallowtrail;
+using thornwallowtrail::kClearLine;
+using thornwallowtrail::kMaxTranscriptSize;
+using thornwallowtrail::kMaxTypedLine;
+using thornwallowtrail::kShownMark;
+using thornwallowtrail::kTakeBackLine;
+using thornwallowtrail::kTypedMark;
+using thornwallowtrail::RecordedRun;
+using thornwallowtrail::TypedLines;
 
 namespace {
 
