@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace moves {
+class MoveHistory;  // in move_history.h
+}  // namespace moves
+
 namespace thornwallowtrail {
 
 // What a line is read for.
@@ -131,7 +135,7 @@ public:
 // so no dialogue can swallow it.
 struct TakeBack {};
 
-class MoveHistory;
+using moves::MoveHistory;
 
 class Random {
 public:

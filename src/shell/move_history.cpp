@@ -5,7 +5,9 @@
 
 #include "shell/utf8.h"
 
-namespace thornwallowtrail {
+namespace moves {
+
+using plain_text::decode_utf8;
 
 namespace {
 
@@ -110,4 +112,4 @@ void MoveHistory::drop_newest() {
     moves_.pop_back();
 }
 
-}  // namespace thornwallowtrail
+}  // namespace moves

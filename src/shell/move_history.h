@@ -12,7 +12,13 @@
 #include "shell/game_state.h"
 #include "shell/screen_recorder.h"
 
-namespace thornwallowtrail {
+// Outside the game's namespace, as the containers are: keeping moves never
+// waits for the page, so the browser's module does not instrument it for
+// ASYNCIFY (src/browser/asyncify_only.txt).
+namespace moves {
+
+using thornwallowtrail::GameState;
+using thornwallowtrail::ScreenView;
 
 // Said when the player asks to take a move back where none was made yet
 // (the opening, or the first command of a run).
@@ -74,4 +80,10 @@ private:
     std::size_t bytes_ = 0;
 };
 
+}  // namespace moves
+
+namespace thornwallowtrail {
+using moves::kNothingToTakeBack;
+using moves::Move;
+using moves::MoveHistory;
 }  // namespace thornwallowtrail
