@@ -8,11 +8,13 @@
 
 #include "shell/game.h"
 #include "shell/move_history.h"
+#include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
 #include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
 #include "support/walkthrough.h"
+#include "surface/pictures.h"
 #include "transcript/transcript_console.h"
 #include "transcript/transcript_format.h"
 
@@ -96,6 +98,30 @@ TEST(TakeBack, ShowsTheScreenOfTheReadItGoesBackTo) {
             screen.erase(screen.begin(), screen.end() - ScreenRecorder::kMaxLines);
         EXPECT_EQ(Lines(back.end() - static_cast<long>(screen.size()) - 2, back.end()),
                   concat({{std::string(kClear), "[Took back: climb]"}, screen}));
+    }
+}
+
+// With a screen reader, the screen shown again says its pictures in words
+// and clears nothing, as every screen does there.
+TEST(TakeBack, ShowsTheScreenAgainInWordsToAScreenReader) {
+    ScriptedConsole console({"", "", "climb", kTakeBack, "look tree"});
+    ScreenReaderConsole screen_reader(console);
+    SeededRandom random(kSeed);
+    TempDir root;
+    try {
+        Game(screen_reader, random, root.path() / "saves").run();
+    } catch (const EndOfInput&) {
+    }
+    const Lines shown = console.output();
+    const auto took_back = std::find(shown.begin(), shown.end(), "[Took back: climb]");
+    ASSERT_NE(took_back, shown.end());
+    const Lines after(took_back, shown.end());
+    EXPECT_THAT(after, Contains(described(pictures::jungle)));
+    EXPECT_THAT(after, Not(Contains(std::string(kClear))));
+    for (std::string_view row : pictures::jungle) {
+        if (row.size() > 8) {
+            EXPECT_THAT(after, Not(Contains(std::string(row))));
+        }
     }
 }
 
