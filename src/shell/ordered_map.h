@@ -58,9 +58,9 @@ public:
     OrderedMap() = default;
 
     // The entries in their order, a repeated key in the place it first has
-    // with the value it has last, as a parser keeps a repeated name. One sort
-    // instead of a search for each key, so that no choice of keys in a
-    // hostile file costs more than n log n.
+    // with the value it has last, as a parser keeps a repeated name. Indexed
+    // at once, in time in proportion to the keys' bytes whatever they are,
+    // where adding them one by one would move the index at each new key.
     explicit OrderedMap(std::vector<Entry> entries);
 
     const Value* find(std::string_view key) const {
@@ -68,6 +68,8 @@ public:
         return at != index_.end() && key_of(*at) == key ? &entries_[at->place].second : nullptr;
     }
     Value* find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
+    // A new key moves the slots after its own: cheap for the few keys a game
+    // adds as it goes.
     void set(std::string_view key, Value value) {
         auto at = lower_bound(key);
         if (at != index_.end() && key_of(*at) == key) {
