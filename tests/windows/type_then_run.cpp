@@ -7,6 +7,14 @@
 //
 // In KEYS, '/' stands for Enter, '^' for Ctrl-Z and '~' for Ctrl-U; any
 // other character is typed as it is.
+//
+// What became of the program is also written to "exit-status" in the
+// current folder: "started" at once, then its status as Windows tells it,
+// or "unstarted". Under load, wine now and then ends its own process with
+// a status of its own after the program's is decided (glibc's exit racing
+// a thread of wine's: "Inconsistency detected by ld.so: dl-fini.c"), and
+// now and then fails to start one, or starts it without a working
+// console, before anything of the program has run.
 #include <windows.h>
 
 #include <cstdio>
@@ -46,6 +54,29 @@ bool type(const std::string& keys) {
            written == events.size();
 }
 
+void record(const std::string& what) {
+    if (FILE* file = std::fopen("exit-status", "wb")) {
+        std::fputs((what + "\n").c_str(), file);
+        std::fclose(file);
+    }
+}
+
+int finish(int status) {
+    record(std::to_string(status));
+    return status;
+}
+
+int unstarted() {
+    record("unstarted");
+    return 2;
+}
+
+// A Ctrl-C in the console reaches every process in it: like a shell, this
+// one waits on for the program, which decides for itself.
+BOOL WINAPI wait_on(DWORD) {
+    return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -53,9 +84,11 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: type_then_run KEYS PROGRAM [ARGUMENT]...\n", stderr);
         return 2;
     }
+    record("started");
+    SetConsoleCtrlHandler(wait_on, TRUE);
     if (!SetConsoleOutputCP(437) || !type(argv[1])) {
         std::fputs("type_then_run: not run in a console\n", stderr);
-        return 2;
+        return unstarted();
     }
     std::string command_line;
     for (int i = 2; i < argc; ++i) command_line += std::string(i > 2 ? " " : "") + argv[i];
@@ -64,15 +97,15 @@ int main(int argc, char* argv[]) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(argv[2], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        std::fprintf(stderr, "type_then_run: cannot run %s\n", argv[2]);
-        return 2;
+        std::fprintf(stderr, "type_then_run: cannot run %s (error %lu)\n", argv[2], GetLastError());
+        return unstarted();
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     if (GetConsoleOutputCP() != 437) {
         std::fprintf(stderr, "type_then_run: the code page is %u\n", GetConsoleOutputCP());
-        return 100;
+        return finish(100);
     }
-    return static_cast<int>(status);
+    return finish(static_cast<int>(status));
 }
