@@ -140,8 +140,12 @@ TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
         // From the prompt where B's first command was typed on.
         const std::string& b = c.after.front().keys;
         const std::string b_typed = "> " + b.substr(0, b.size() - 1) + "\r\n";
-        ASSERT_NE(straight.rfind(b_typed), std::string::npos);
-        ASSERT_NE(back.rfind(b_typed), std::string::npos);
+        // A row that went wrong leaves the others to be played.
+        if (straight.rfind(b_typed) == std::string::npos ||
+            back.rfind(b_typed) == std::string::npos) {
+            ADD_FAILURE() << "B's first command was never shown";
+            continue;
+        }
         const std::string from_b = back.substr(back.rfind(b_typed));
         EXPECT_EQ(from_b, straight.substr(straight.rfind(b_typed)));
         EXPECT_THAT(from_b, HasSubstr("You are carrying"));
