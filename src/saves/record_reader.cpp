@@ -1,5 +1,6 @@
 #include "saves/record_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -116,10 +117,14 @@ std::string scene_name(std::string_view key, const Json& value) {
     fail(member(key) + " names no scene a game can resume in: " + json_string(name));
 }
 
-// Unknown members are gathered and indexed at once at the end: added one by
-// one, each would move the index of those before it.
-void read_member(GameState& state, std::vector<std::pair<std::string, std::string>>& unknown,
-                 const std::string& key, std::string_view text) {
+constexpr std::array<std::string_view, 6> kRequired{"score", "score_elements", "life",
+                                                    "items", "game_status",    "current_class"};
+
+bool known(std::string_view key) {
+    return std::find(kRequired.begin(), kRequired.end(), key) != kRequired.end();
+}
+
+void read_member(GameState& state, std::string_view key, std::string_view text) {
     if (key == "score") {
         state.score =
             whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
@@ -134,13 +139,8 @@ void read_member(GameState& state, std::vector<std::pair<std::string, std::strin
         state.game_status = flags(key, text);
     } else if (key == "current_class") {
         state.current_class = scene_name(key, parse_json(text));
-    } else {
-        unknown.emplace_back(key, saved_form_of(text));
     }
 }
-
-constexpr std::array<std::string_view, 6> kRequired{"score", "score_elements", "life",
-                                                    "items", "game_status",    "current_class"};
 
 // Follows the parser through the text, building nothing: how deep the
 // containers nest, and whether the whole is an object. A refusal is thrown
@@ -199,20 +199,25 @@ private:
 };
 
 // The record in the text of a JSON object that check_json has accepted.
+// Members the game does not know keep the index the members were given:
+// built again for them alone, it would cost as much as reading them.
 GameState record_of(std::string_view text) {
-    const OrderedMap<std::string_view> members = last_values(text);
+    OrderedMap<std::string_view> members = last_values(text);
     GameState state;
     state.member_order.clear();
-    std::vector<std::pair<std::string, std::string>> unknown;
+    state.member_order.reserve(members.size());
     for (const auto& [key, value_text] : members) {
         state.member_order.push_back(key);
-        read_member(state, unknown, key, value_text);
+        if (known(key))
+            read_member(state, key, value_text);
     }
-    state.unknown_members = OrderedMap<std::string>(std::move(unknown));
     for (std::string_view key : kRequired) {
         if (members.find(key) == nullptr)
             fail(member(key) + " is missing");
     }
+    state.unknown_members = std::move(members).transformed_where(
+        [](const std::string& key) { return !known(key); },
+        [](const std::string&, std::string_view value_text) { return saved_form_of(value_text); });
     return state;
 }
 

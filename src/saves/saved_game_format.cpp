@@ -165,6 +165,10 @@ public:
             at_ += 3;
         skip_blanks();
         ++at_;  // {
+        // Counted first: a record may hold a hundred thousand members, whose
+        // list grown by doubling would take twice its room and copy itself
+        // again and again.
+        found.reserve(JsonText(text_.substr(at_)).count_members());
         for (skip_blanks(); peek() == '"'; skip_blanks()) {
             std::string name = string();
             skip_blanks();
@@ -181,6 +185,21 @@ public:
     }
 
 private:
+    // How many members follow, from inside an object's opening brace.
+    std::size_t count_members() {
+        std::size_t count = 0;
+        for (skip_blanks(); peek() == '"'; skip_blanks(), ++count) {
+            skip_string();
+            skip_blanks();
+            ++at_;  // the colon
+            skip_value();
+            skip_blanks();
+            if (peek() == ',')
+                ++at_;
+        }
+        return count;
+    }
+
     char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
 
     void skip_blanks() {

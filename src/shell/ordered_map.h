@@ -98,6 +98,37 @@ public:
         return turned;
     }
 
+    // The entries whose key keep(key) holds to, in the same order, each value
+    // turned by turn(key, value); the index is narrowed in one pass, not
+    // built again.
+    template <class Keep, class Turn>
+    auto transformed_where(Keep keep, Turn turn) && {
+        using Turned = std::invoke_result_t<Turn, const std::string&, const Value&>;
+        constexpr std::uint32_t kDropped = UINT32_MAX;
+        std::vector<std::uint32_t> new_place(entries_.size(), kDropped);
+        OrderedMap<Turned> turned;
+        turned.entries_.reserve(entries_.size());
+        for (std::size_t place = 0; place < entries_.size(); ++place) {
+            auto& [key, value] = entries_[place];
+            if (!keep(std::as_const(key)))
+                continue;
+            Turned result = turn(std::as_const(key), std::as_const(value));
+            new_place[place] = static_cast<std::uint32_t>(turned.entries_.size());
+            turned.entries_.emplace_back(std::move(key), std::move(result));
+        }
+        // Closed up in place, as no slot moves ahead of where it was.
+        std::size_t kept = 0;
+        for (const Slot& slot : index_) {
+            if (new_place[slot.place] != kDropped)
+                index_[kept++] = Slot{slot.prefix, new_place[slot.place]};
+        }
+        index_.resize(kept);
+        turned.index_ = std::move(index_);
+        index_.clear();
+        entries_.clear();
+        return turned;
+    }
+
     bool empty() const { return entries_.empty(); }
     std::size_t size() const { return entries_.size(); }
     auto begin() const { return entries_.begin(); }
