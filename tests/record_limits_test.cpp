@@ -12,6 +12,7 @@
 
 #include "combat/monsters.h"
 #include "saves/record_reader.h"
+#include "saves/save_directory.h"
 #include "saves/saved_game_format.h"
 #include "support/session.h"
 #include "surface/jungle.h"
@@ -94,6 +95,31 @@ TEST(RecordLimits, AGameSavedPastTheTopOfARecordLoadsAgain) {
         EXPECT_EQ(c.value(scene->current_state()), kMax);
         EXPECT_EQ(s.random.unused(), 0u);
     }
+}
+
+// A compact saved game just under the size a load reads, which the game
+// writes back in its own, roomier form: a save that would pass the limit is
+// refused plainly, and no file is left that no game could load.
+TEST(RecordLimits, ASaveThatWouldNotLoadAgainIsRefused) {
+    std::string record =
+        R"({"score":0,"score_elements":{},"life":10,"game_status":{},"current_class":"InTree",)"
+        R"("items":{)";
+    for (int n = 0; record.size() < kMaxSavedGameSize - 20; ++n)
+        record += (n == 0 ? "\"" : ",\"") + std::to_string(n) + "\":true";
+    record += "}}";
+    ASSERT_LE(record.size(), kMaxSavedGameSize);
+    Session s;
+    fs::create_directories(s.saves);
+    std::ofstream(s.saves / "compact", std::ios::binary) << record;
+    std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
+    scene->same_scene = true;
+    s.play(scene, {"load game", "1", "save game", "roomier"});
+    EXPECT_EQ(scene->class_name(), "InTree");
+    EXPECT_THAT(s.output(), Contains("There was a problem saving your game, tell Orvo about it! "
+                                     "Error is: the game would take more than 1 MiB, the most a "
+                                     "saved game may hold"));
+    EXPECT_THAT(s.output(), Not(Contains("Your game was saved succesfully")));
+    EXPECT_FALSE(fs::exists(s.saves / "roomier"));
 }
 
 // Life only falls, and the fall that passes the bottom kills: that game is

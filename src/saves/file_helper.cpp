@@ -74,6 +74,13 @@ FileHelper::FileHelper(Io& io, std::filesystem::path save_directory)
 
 FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string& name) {
     check_name(name);
+    // What no game would load again is not written: a loaded game may be
+    // written back larger than it was read.
+    GameState record = scene.current_state();
+    record.set_current_class(scene.class_name());
+    const std::string text = saved_game_text(record);
+    if (text.size() > kMaxSavedGameSize)
+        fail("the game would take more than 1 MiB, the most a saved game may hold");
     // Also makes a missing lib/: a player must never be unable to save.
     make_directory(saved_games_location_);
     // Counted and added under the lock, or games saving at once could each
@@ -96,7 +103,7 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
                 return;
             }
             scene.current_state().set_current_class(scene.class_name());
-            write_new_file(saved_games_location_, name, saved_game_text(scene.current_state()));
+            write_new_file(saved_games_location_, name, text);
             ++folder_changes_;
         },
         waiting);
