@@ -1,4 +1,5 @@
 // Linux only: drives the executable through pseudo-terminals and pipes.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -73,7 +74,7 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
         player.type("look plane\r");
         ASSERT_TRUE(player.shows("co-pilot is still alive"));
         player.type("exit\r");
-        ASSERT_TRUE(player.shows("To come back here: thornwallowtrail --continue"));
+        ASSERT_TRUE(player.shows("To come back here, start the game again the same way."));
         player.type("\r");
         EXPECT_EQ(player.exit_status(), 0);
     }
@@ -148,7 +149,7 @@ TEST(Continue, DeathEndsThePlaceBeforeTheDeathScreenAsks) {
 // A signal that ends the game while its newest place waits to be written
 // leaves that place, whole, and no temporary beside it.
 TEST(Continue, ASignalLeavesTheNewestPlaceAndNoTemporary) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGRTMIN + 1}) {
         TempDir folder;
         TerminalPlayer player(folder.path(), {"--seed=5"});
         ASSERT_TRUE(player.enters_the_jungle()) << signal;
@@ -311,6 +312,148 @@ TEST(Continue, ARefusedPlaceIsMovedAsideAndANewGameStarts) {
         aside = place_in(folder).string() + ".refused." + std::to_string(&c - cases + 2);
     }
     EXPECT_EQ(contents(place_in(folder).string() + ".refused"), "{\"kept_place\": ");
+}
+
+// Plays on a terminal and leaves by "exit" with the place kept.
+void keep_a_place(const TempDir& folder, const std::string& command, const std::string& shown) {
+    TerminalPlayer player(folder.path(), {"--seed=5"});
+    ASSERT_TRUE(player.enters_the_jungle());
+    player.type(command + "\r");
+    ASSERT_TRUE(player.shows(shown));
+    leave_by_exit(player);
+}
+
+// A replay never replaces a kept game unasked: it plays without keeping its
+// own place and says so once. With nothing kept, it keeps its place, and
+// the way back it names is a start without the replay.
+TEST(Continue, AReplayLeavesAKeptGameAsItIs) {
+    TempDir folder;
+    // Its typed lines end at the death screen, which the replay then asks.
+    ASSERT_EQ(
+        run_in(folder, {"--seed=5", "--transcript=t.txt"}, {"", "", "climb", "jump"}).exit_status,
+        0);
+    keep_a_place(folder, "look pocket", "radio");
+    const std::string kept = contents(place_in(folder));
+    {
+        TerminalPlayer player(folder.path(), {"--replay=t.txt"});
+        ASSERT_TRUE(
+            player.shows("thornwallowtrail: a game is kept from an earlier run; this replay "
+                         "leaves it as it is and keeps no place of its own"));
+        ASSERT_TRUE(player.shows("anything else to exit"));
+        EXPECT_THAT(player.screen(), Not(HasSubstr("A kept game waits")));
+        player.type("x\r");
+        ASSERT_TRUE(player.shows("come back soon!"));
+        player.type("\r");
+        EXPECT_EQ(player.exit_status(), 0);
+    }
+    EXPECT_EQ(contents(place_in(folder)), kept);
+
+    ASSERT_EQ(
+        run_in(folder, {"--seed=5", "--transcript=u.txt"}, {"", "", "climb", "exit"}).exit_status,
+        0);
+    fs::remove(place_in(folder));
+    TerminalPlayer player(folder.path(), {"--replay=u.txt"});
+    ASSERT_TRUE(player.shows("To come back here, start the game again without --replay."));
+    player.type("\r");
+    EXPECT_EQ(player.exit_status(), 0);
+    EXPECT_EQ(kept_scene(folder), "InTree");
+}
+
+// A plain start that cannot read the kept place moves it aside, says so in
+// one line, and only then keeps the new game's place.
+TEST(Continue, APlainStartMovesAnUnreadablePlaceAsideBeforeKeepingItsOwn) {
+    const struct {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"newer",
+         [](const fs::path& p) {
+             std::string text = contents(p);
+             text.replace(text.find("\"kept_place\": 1"), 15, "\"kept_place\": 2");
+             std::ofstream(p, std::ios::trunc) << text;
+         },
+         "it was kept by a version of the game that keeps it differently"},
+        {"over 1 MiB",
+         [](const fs::path& p) { std::ofstream(p) << std::string(1024 * 1024 + 1, ' '); },
+         "the file is larger than 1 MiB"},
+        {"corrupt",
+         [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "{\"kept_place\": "; },
+         "not JSON: unexpected end of input at byte 16"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        keep_a_place(folder, "look pocket", "radio");
+        c.make(place_in(folder));
+        const std::string refused = contents(place_in(folder));
+        const fs::path aside = place_in(folder).string() + ".refused";
+        {
+            TerminalPlayer player(folder.path(), {"--seed=5"});
+            ASSERT_TRUE(player.shows("thornwallowtrail: the kept game cannot be read (" + c.reason +
+                                     "); it was moved to '" + aside.string() + "'"))
+                << c.name;
+            ASSERT_TRUE(player.enters_the_jungle()) << c.name;
+            player.type("climb\r");
+            ASSERT_TRUE(player.shows("Your plane is just out of reach")) << c.name;
+            leave_by_exit(player);
+        }
+        EXPECT_EQ(contents(aside), refused) << c.name;
+        EXPECT_EQ(kept_scene(folder), "InTree") << c.name;
+    }
+}
+
+// A lock that cannot be taken for another reason than another game keeps
+// nothing: the game says why, offers no place another game may hold, and
+// promises no way back.
+TEST(Continue, ALockThatCannotBeTakenKeepsNothingAndOffersNothing) {
+    TempDir folder;
+    keep_a_place(folder, "look pocket", "radio");
+    const std::string kept = contents(place_in(folder));
+    const fs::path lock = place_in(folder).parent_path() / "place.lock";
+    fs::remove(lock);
+    fs::create_directory(lock);
+    TerminalPlayer player(folder.path(), {"--seed=5"});
+    ASSERT_TRUE(player.shows("thornwallowtrail: this game's place is not kept: '" + lock.string() +
+                             "' cannot be opened: Is a directory"));
+    ASSERT_TRUE(player.enters_the_jungle());
+    EXPECT_THAT(player.screen(), Not(HasSubstr("A kept game waits")));
+    EXPECT_THAT(player.screen(), Not(HasSubstr("another game")));
+    player.type("climb\r");
+    ASSERT_TRUE(player.shows("Your plane is just out of reach"));
+    player.type("exit\r");
+    ASSERT_TRUE(player.shows("come back soon!"));
+    EXPECT_FALSE(player.shows("To come back here", std::chrono::seconds(1)));
+    player.type("\r");
+    EXPECT_EQ(player.exit_status(), 0);
+    EXPECT_EQ(contents(place_in(folder)), kept);
+}
+
+// A place dated far ahead (past 2262, where a clock's nanoseconds end) was
+// left no time ago, not tens of thousands of days.
+TEST(Continue, APlaceDatedAheadWasLeftLessThanAMinuteAgo) {
+    TempDir folder;
+    keep_a_place(folder, "look pocket", "radio");
+    const timespec times[2] = {{13569465600LL, 0}, {13569465600LL, 0}};  // 2400
+    ASSERT_EQ(::utimensat(AT_FDCWD, place_in(folder).c_str(), times, 0), 0);
+    TerminalPlayer player(folder.path());
+    ASSERT_TRUE(player.shows("A kept game waits (score 1, left less than a minute ago)"));
+    player.type("\x04");
+    EXPECT_EQ(player.exit_status(), 0);
+}
+
+// What the game says on standard error reaches a terminal as its own lines
+// do: a byte from the command line that a terminal would obey is a '?'.
+TEST(Continue, AMessageOnATerminalShowsNoRawControlBytes) {
+    for (const std::string locale : {"C.UTF-8", "C"}) {
+        TempDir folder;
+        TerminalPlayer player(folder.path(),
+                              {"--replay=bug\x9b"
+                               "2J\xff.txt"},
+                              {{"LC_ALL", locale}});
+        ASSERT_TRUE(player.shows("cannot read 'bug?2J?.txt'")) << locale;
+        EXPECT_EQ(player.exit_status(), 1);
+        EXPECT_EQ(player.screen().find_first_of("\x9b\xff"), std::string::npos) << locale;
+    }
 }
 
 }  // namespace

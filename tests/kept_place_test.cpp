@@ -231,6 +231,98 @@ TEST(KeptPlace, APictureShownAgainIsSaidInWordsToAScreenReader) {
     }
 }
 
+// A record with a member of its own `size` bytes, as a loaded game may hold.
+GameState record_of_size(std::size_t size) {
+    GameState record;
+    record.member_order.push_back("padding");
+    record.unknown_members =
+        OrderedMap<std::string>({{"padding", "\"" + std::string(size, 'x') + "\""}});
+    record.set_current_class("InitialScene");
+    return record;
+}
+
+// What is kept is what the next start reads: no more than the limit, the
+// newest lines of the screen that fit with the record, or nothing at all.
+TEST(KeptPlace, AKeptPlaceFitsTheLimitWithTheNewestLinesThatFit) {
+    PlaceSnapshot place{record_of_size(kMaxKeptPlaceSize - 1000), false, 1, 2, {}};
+    for (int n = 0; n < 50; ++n)
+        place.screen.push_back(std::make_shared<const ScreenLine>(
+            ScreenLine{LineKind::prose, std::string(60, 'a') + std::to_string(n)}));
+    ASSERT_GT(kept_place_text(place).size(), kMaxKeptPlaceSize);
+
+    const std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize);
+    ASSERT_TRUE(text);
+    EXPECT_LE(text->size(), kMaxKeptPlaceSize);
+    const KeptPlace kept = read_kept_place(*text);
+    ASSERT_FALSE(kept.screen.empty());
+    EXPECT_LT(kept.screen.size(), place.screen.size());
+    EXPECT_EQ(kept.screen.back().text, place.screen.back()->text);
+    // One line more would not have fitted.
+    PlaceSnapshot more = place;
+    more.screen.erase(more.screen.begin(),
+                      more.screen.end() - static_cast<std::ptrdiff_t>(kept.screen.size() + 1));
+    EXPECT_GT(kept_place_text(more).size(), kMaxKeptPlaceSize);
+
+    const PlaceSnapshot small{record_of_size(10), false, 1, 2, place.screen};
+    EXPECT_EQ(kept_place_text_within(small, kMaxKeptPlaceSize), kept_place_text(small));
+    const PlaceSnapshot huge{record_of_size(kMaxKeptPlaceSize), false, 1, 2, {}};
+    EXPECT_EQ(kept_place_text_within(huge, kMaxKeptPlaceSize), std::nullopt);
+}
+
+// A game grown past what can be kept (a large saved game loaded) says so
+// once, leaves no older place that would bring back a past moment, and
+// promises no way back.
+TEST(KeptPlace, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderPlace) {
+    MemoryPlace store;
+    store.text = "an older place";
+    KeptPlace from;
+    from.record = record_of_size(kMaxKeptPlaceSize);
+    from.random_state = kKindSeed;
+    ScriptedConsole console({"look", "look", "exit", ""});
+    SeededRandom random(kKindSeed);
+    TempDir root;
+    Game game(console, random, root.path() / "saves",
+              PlaceKeeping{store, random, kKindSeed, kHint});
+    game.run(from);
+    const Lines out = console.output();
+    EXPECT_EQ(std::count(out.begin(), out.end(),
+                         "Your place in the game cannot be kept: " + std::string(kPlaceTooLarge)),
+              1);
+    EXPECT_FALSE(store.text);
+    EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
+}
+
+// A store whose newest write fails after the last command was read, as a
+// terminal's writes a moment later.
+class LateFailingPlace : public MemoryPlace {
+public:
+    void finish() override {
+        if (fails_late)
+            throw std::runtime_error("No space left on device");
+    }
+    bool fails_late = true;
+};
+
+// Whether the newest place was written decides what leaving says: the way
+// back only when it was, its failure otherwise, by "exit" and by the end
+// of input alike.
+TEST(KeptPlace, LeavingTellsTheWayBackOnlyWhenTheNewestPlaceIsKept) {
+    const std::string failure = "Your place in the game cannot be kept: No space left on device";
+    for (const bool fails : {false, true}) {
+        for (const Lines& lines : {Lines{"", "", "climb", "exit", ""}, Lines{"", "", "climb"}}) {
+            LateFailingPlace store;
+            store.fails_late = fails;
+            const Lines out = play(store, lines).output();
+            const bool by_exit = lines.size() == 5;
+            EXPECT_EQ(std::count(out.begin(), out.end(), std::string(kHint)),
+                      by_exit && !fails ? 1 : 0)
+                << fails << by_exit;
+            EXPECT_EQ(std::count(out.begin(), out.end(), failure), fails ? 1 : 0)
+                << fails << by_exit;
+        }
+    }
+}
+
 TEST(KeptPlace, TheTextReadsBackAsWritten) {
     KeptPlace place;
     place.record.score = 12;

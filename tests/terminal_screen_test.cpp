@@ -247,8 +247,8 @@ TEST_F(TerminalScreen, PromptsForACommandButNotForAnAnswer) {
     ASSERT_TRUE(screen.shows("Your game was saved succesfully")) << screen.shown();
     screen.command("exit");
     ASSERT_TRUE(
-        screen.shows("Thanks for playing, come back soon!\nTo come back here: "
-                     "thornwallowtrail --continue\n(Press Enter to leave)"))
+        screen.shows("Thanks for playing, come back soon!\nTo come back here, start the game "
+                     "again the same way.\n(Press Enter to leave)"))
         << screen.shown();
     ASSERT_TRUE(screen.editing());
     screen.press("Enter");

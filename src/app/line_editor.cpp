@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "cli/piped_line_reader.h"
 
@@ -83,6 +84,18 @@ int shown_columns(wchar_t character) {
     return character > 0xffff ? 8 : 7;  // \U+XXXX
 }
 
+// Every signal that would end the game from outside, which must put the
+// terminal back and write the newest place first, and those that stop,
+// continue and resize it. Faults (SIGSEGV and the like) are not: blocked,
+// they would end the process at once all the same.
+std::vector<int> taken_signals() {
+    std::vector<int> signals{SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
+                             SIGUSR1,   SIGUSR2, SIGIO,   SIGPROF, SIGVTALRM, SIGXCPU,
+                             SIGSTKFLT, SIGPWR,  SIGTSTP, SIGCONT, SIGWINCH};
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+    return signals;
+}
+
 void write_out(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -100,7 +113,7 @@ LineEditor::LineEditor(std::function<void()> before_ending)
     : kept_(CommandHistory::default_file()), before_ending_(std::move(before_ending)) {
     sigemptyset(&taken_);
     // A signal ignored by whoever started the game stays ignored.
-    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
+    for (int signal : taken_signals()) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             sigaddset(&taken_, signal);

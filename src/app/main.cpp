@@ -1,13 +1,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/place_file.h"
 #include "app/terminal.h"
+#include "cli/line_stream.h"
 #include "cli/program.h"
 
 namespace {
@@ -27,7 +31,28 @@ stood, its random draws too, while saved games stay as they are. A transcript
 records each move taken back, and --replay takes it back again.
 )"};
 
-constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
+// Each line of a message as the game's own lines: on a terminal, nothing
+// from the command line may act on it.
+thornwallowtrail::LineStream::Sink message_sink() {
+    using namespace thornwallowtrail;
+    std::optional<TerminalBytes> terminal;
+    if (isatty(STDERR_FILENO) == 1)
+        terminal = terminal_bytes();
+    return [terminal](std::string_view line, bool ended) {
+        std::string shown = terminal ? shown_on_terminal(line, *terminal) : std::string(line);
+        if (ended)
+            shown += '\n';
+        std::string_view rest = shown;
+        while (!rest.empty()) {
+            const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;  // as with std::cerr: nowhere left to complain
+            rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+    };
+}
 
 }  // namespace
 
@@ -49,18 +74,19 @@ int main(int argc, char* argv[]) {
                                place_file = store.get();
                                return store;
                            },
-                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, kComeBackHint};
+                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1};
     const auto open_console = [&place_file] {
         return std::make_unique<TerminalConsole>([place_file] {
             if (place_file != nullptr)
                 place_file->settle();
         });
     };
+    LineStream errors(message_sink());
     try {
-        return run_program(argc, argv, open_console, kHelpWords, std::cout, std::cerr, place);
+        return run_program(argc, argv, open_console, kHelpWords, std::cout, errors, place);
     } catch (const OutputFailed& failure) {
-        std::cerr << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
-                  << "\n";
+        errors << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
+               << "\n";
         return 1;
     }
 }

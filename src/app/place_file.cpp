@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -29,8 +31,7 @@ namespace {
 
 // A thread that takes no signal: the terminal's handlers must run on the
 // game's own thread, whose read they interrupt to put the terminal back.
-template <class Work>
-std::thread writer_without_signals(Work work) {
+std::thread writer_without_signals(std::function<void()> work) {
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
@@ -43,7 +44,137 @@ std::thread writer_without_signals(Work work) {
 // Enough names for every refused place a player could meet.
 constexpr int kMaxSetAside = 1000;
 
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+class PlaceFile::Files {
+public:
+    explicit Files(fs::path file) : file_(std::move(file)), lock_path_(lock_path(file_)) {}
+
+    const fs::path& file() const { return file_; }
+
+    PlaceClaim claim() {
+        std::lock_guard guard(mutex_);
+        if (!make_private_folders(file_.parent_path()))
+            return {PlaceClaim::Outcome::unavailable, std::strerror(errno)};
+        PlaceClaim claim = take_lock(lock_);
+        if (claim.outcome == PlaceClaim::Outcome::held)
+            remove_leftovers();
+        return claim;
+    }
+
+    // Written whole under another name, then renamed over the old one: a game
+    // killed at any moment leaves one or the other.
+    void write(const std::string& text) {
+        if (!make_private_folders(file_.parent_path()))
+            fail_with_errno();
+        check_lock();
+        std::string temporary = (file_.parent_path() / ".place.XXXXXX").string();
+        posix::Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // owner-only, 0600
+        if (file.get() < 0)
+            fail_with_errno();
+        set_temporary(temporary);
+        try {
+            posix::write_all(file.get(), text);
+            file.close();
+            if (::rename(temporary.c_str(), file_.c_str()) != 0)
+                fail_with_errno();
+        } catch (const std::runtime_error&) {
+            ::unlink(temporary.c_str());
+            set_temporary("");
+            throw;
+        }
+        set_temporary("");
+    }
+
+    void remove() {
+        if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
+            fail_with_errno();
+    }
+
+    // The write under way is given up: its rename, should it still come,
+    // finds no file.
+    void abandon() {
+        std::lock_guard guard(mutex_);
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
+    }
+
+private:
+    static fs::path lock_path(const fs::path& file) { return file.parent_path() / "place.lock"; }
+
+    // The lock is a file of its own, so that replacing the place never lets
+    // go of it.
+    PlaceClaim take_lock(posix::Descriptor& lock) const {
+        using Outcome = PlaceClaim::Outcome;
+        const auto unavailable = [this](const std::string& why) {
+            return PlaceClaim{Outcome::unavailable, "'" + lock_path_.string() + "' " + why};
+        };
+        posix::Descriptor file(
+            ::open(lock_path_.c_str(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        if (file.get() < 0)
+            return unavailable(std::string("cannot be opened: ") + std::strerror(errno));
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+            return unavailable("is not a regular file");
+        while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EWOULDBLOCK)
+                return {Outcome::held_elsewhere, {}};
+            return unavailable(std::string("cannot be locked: ") + std::strerror(errno));
+        }
+        lock = std::move(file);
+        return {};
+    }
+
+    // The lock held must still be the lock file: one removed with its folder
+    // lets a game started since take a lock of its own, and then that game
+    // keeps the place. Where none did, this game takes the new lock file.
+    void check_lock() {
+        std::lock_guard guard(mutex_);
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(lock_.get(), &held) == 0 && ::lstat(lock_path_.c_str(), &named) == 0 &&
+            same_file(held, named))
+            return;
+        posix::Descriptor renewed(-1);
+        const PlaceClaim claim = take_lock(renewed);
+        if (claim.outcome == PlaceClaim::Outcome::held_elsewhere)
+            throw std::runtime_error("another game that is running keeps its place now");
+        if (claim.outcome == PlaceClaim::Outcome::unavailable)
+            throw std::runtime_error(claim.reason);
+        lock_ = std::move(renewed);
+    }
+
+    // Temporaries of a game killed while it wrote (SIGKILL, a power loss):
+    // with the lock held no other game is writing one.
+    void remove_leftovers() const {
+        const std::string prefix = ".place.";
+        std::error_code ec;
+        for (fs::directory_iterator entry(file_.parent_path(), ec), end; !ec && entry != end;
+             entry.increment(ec)) {
+            const std::string name = entry->path().filename().string();
+            if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+                ::unlink(entry->path().c_str());
+        }
+    }
+
+    void set_temporary(std::string temporary) {
+        std::lock_guard guard(mutex_);
+        temporary_ = std::move(temporary);
+    }
+
+    const fs::path file_;
+    const fs::path lock_path_;
+    std::mutex mutex_;            // for the lock and the temporary, which a settle may remove
+    posix::Descriptor lock_{-1};  // held for the run once claimed
+    std::string temporary_;       // of the write under way
+};
 
 std::optional<fs::path> PlaceFile::default_file() {
     if (std::optional<fs::path> history = CommandHistory::default_file())
@@ -51,193 +182,89 @@ std::optional<fs::path> PlaceFile::default_file() {
     return std::nullopt;
 }
 
-// The lock is a file of its own, so that replacing the place never lets go
-// of it. A lock that cannot be had for another reason than another game
-// holding it does not stop the keeping: its writes then tell what is wrong.
-bool PlaceFile::claim() {
-    if (!make_private_folders(file_.parent_path()))
-        return true;
-    const fs::path lock = file_.parent_path() / "place.lock";
-    lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                   0600);
-    struct stat info {};
-    if (lock_ >= 0 && (::fstat(lock_, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(lock_);
-        lock_ = -1;
-    }
-    if (lock_ < 0)
-        return true;
-    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        const bool held_elsewhere = errno == EWOULDBLOCK;
-        ::close(lock_);
-        lock_ = -1;
-        if (held_elsewhere)
-            return false;
-        return true;
-    }
-    remove_leftovers();
-    return true;
+PlaceFile::PlaceFile(fs::path file)
+    : files_(std::make_shared<Files>(std::move(file))),
+      writer_(kWriteDelay, writer_without_signals) {}
+
+PlaceFile::~PlaceFile() {
+    settle();
 }
 
-// Temporaries of a game killed while it wrote (SIGKILL, a power loss): with
-// the lock held no other game is writing one.
-void PlaceFile::remove_leftovers() const {
-    const std::string prefix = ".place.";
-    std::error_code ec;
-    for (fs::directory_iterator entry(file_.parent_path(), ec), end; !ec && entry != end;
-         entry.increment(ec)) {
-        const std::string name = entry->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-            ::unlink(entry->path().c_str());
-    }
+PlaceClaim PlaceFile::claim() {
+    return files_->claim();
 }
 
 std::optional<std::string> PlaceFile::read() {
     struct stat info {};
-    if (::lstat(file_.c_str(), &info) != 0) {
+    if (::lstat(files_->file().c_str(), &info) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
         throw PlaceUnreachable(std::strerror(errno));
     }
-    return read_regular_file(file_, kMaxSavedGameSize, "the file is larger than 1 MiB");
+    return read_regular_file(files_->file(), kMaxKeptPlaceSize, "the file is larger than 1 MiB");
 }
 
+// From the file's time and the clock's, both in whole seconds, so that no
+// date overflows the clock's finer units; a date ahead of the clock gives a
+// negative age.
 std::optional<std::chrono::seconds> PlaceFile::age() {
     struct stat info {};
-    if (::lstat(file_.c_str(), &info) != 0)
+    if (::lstat(files_->file().c_str(), &info) != 0)
         return std::nullopt;
-    const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() -
-                                                            written);
-}
-
-PlaceFile::~PlaceFile() {
-    settle();
-    if (writer_.joinable())
-        writer_.join();
-    if (lock_ >= 0)
-        ::close(lock_);
-}
-
-void PlaceFile::wait_for_write(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [this] { return !writing_; });
+    const long long now = ::time(nullptr);
+    const long long written = info.st_mtime;
+    long long seconds = 0;
+    if (__builtin_sub_overflow(now, written, &seconds))
+        seconds = written > now ? std::numeric_limits<long long>::min()
+                                : std::numeric_limits<long long>::max();
+    return std::chrono::seconds(seconds);
 }
 
 void PlaceFile::write(std::string_view text) {
-    hand_over({std::nullopt, std::string(text)});
+    writer_.hand_over([files = files_, text = std::string(text)] { files->write(text); });
 }
 
+// The text is made by the writer: the game goes on meanwhile.
 void PlaceFile::keep(PlaceSnapshot place) {
-    hand_over({std::move(place), {}});
-}
-
-void PlaceFile::hand_over(Waiting waiting) {
-    std::optional<std::string> failure;
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_)
-            return;
-        // The writer is woken only by the first place of a batch: it takes
-        // the newest when its delay is over.
-        const bool first = !waiting_;
-        waiting_ = std::move(waiting);
-        if (!writer_.joinable())
-            writer_ = writer_without_signals([this] { write_in_turn(); });
-        failure = std::exchange(failure_, std::nullopt);
-        if (first)
-            changed_.notify_all();
-    }
-    if (failure)
-        throw std::runtime_error(*failure);
-}
-
-void PlaceFile::write_in_turn() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-        changed_.wait(lock, [this] { return waiting_ || stopping_; });
-        if (stopping_)
-            return;
-        changed_.wait_for(lock, kWriteDelay, [this] { return hurry_ || stopping_; });
-        if (stopping_ || !waiting_)
-            continue;
-        Waiting waiting = std::move(*waiting_);
-        waiting_.reset();
-        writing_ = true;
-        lock.unlock();
-        std::optional<std::string> failure;
-        try {
-            write_now(waiting.place ? kept_place_text(*waiting.place) : waiting.text);
-        } catch (const std::runtime_error& e) {
-            failure = e.what();
+    writer_.hand_over([files = files_, place = std::move(place)] {
+        std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize);
+        if (!text) {
+            files->remove();
+            throw std::runtime_error(std::string(kPlaceTooLarge));
         }
-        lock.lock();
-        writing_ = false;
-        failure_ = std::move(failure);  // a write that works forgets earlier failures
-        changed_.notify_all();
-    }
+        files->write(*text);
+    });
 }
 
-// Written whole under another name, then renamed over the old one: a game
-// killed at any moment leaves one or the other.
-void PlaceFile::write_now(const std::string& text) {
-    if (!make_private_folders(file_.parent_path()))
-        fail_with_errno();
-    std::string temporary = (file_.parent_path() / ".place.XXXXXX").string();
-    posix::Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));  // owner-only, 0600
-    if (file.get() < 0)
-        fail_with_errno();
-    {
-        std::lock_guard lock(mutex_);
-        temporary_ = temporary;
-    }
+void PlaceFile::finish() {
     try {
-        posix::write_all(file.get(), text);
-        file.close();
-        if (::rename(temporary.c_str(), file_.c_str()) != 0)
-            fail_with_errno();
+        writer_.finish(LaterWriter::kLongestWait);
     } catch (const std::runtime_error&) {
-        ::unlink(temporary.c_str());
-        std::lock_guard lock(mutex_);
-        temporary_.clear();
+        files_->abandon();
         throw;
     }
-    std::lock_guard lock(mutex_);
-    temporary_.clear();
 }
 
 void PlaceFile::settle() noexcept {
-    std::unique_lock lock(mutex_);
-    if (stopping_)
-        return;
-    hurry_ = true;
-    changed_.notify_all();
-    const bool done =
-        changed_.wait_for(lock, kSettleWait, [this] { return !waiting_ && !writing_; });
-    stopping_ = true;
-    changed_.notify_all();
-    // A write stuck past the wait is abandoned: its rename, should it still
-    // come, finds no file.
-    if (!done && !temporary_.empty())
-        ::unlink(temporary_.c_str());
+    if (!writer_.stop(LaterWriter::kLongestWait))
+        files_->abandon();
 }
 
+// A place still waiting would bring back what is being removed; so would a
+// write under way that is given up, were its temporary left.
 void PlaceFile::remove() {
-    std::unique_lock lock(mutex_);
-    // A place still waiting would bring back what is being removed.
-    waiting_.reset();
-    wait_for_write(lock);
-    if (::unlink(file_.c_str()) != 0 && errno != ENOENT)
-        fail_with_errno();
+    if (!writer_.drop(LaterWriter::kLongestWait))
+        files_->abandon();
+    files_->remove();
 }
 
 // Renamed without replacing anything, so no earlier refused place is lost.
 std::string PlaceFile::set_aside() {
+    const fs::path& file = files_->file();
     for (int attempt = 1; attempt <= kMaxSetAside; ++attempt) {
-        fs::path aside = file_;
+        fs::path aside = file;
         aside += ".refused" + (attempt == 1 ? std::string() : "." + std::to_string(attempt));
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
             return aside.string();
         if (errno != EEXIST)
             fail_with_errno();

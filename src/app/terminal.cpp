@@ -65,6 +65,16 @@ std::size_t read_standard_input(char* buffer, std::size_t size) {
     }
 }
 
+}  // namespace
+
+TerminalBytes terminal_bytes() {
+    choose_locale();
+    return std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0 ? TerminalBytes::utf8
+                                                             : TerminalBytes::single;
+}
+
+namespace {
+
 int terminal_columns(char32_t character) {
     const int columns = ::wcwidth(static_cast<wchar_t>(character));
     return columns < 0 ? 1 : columns;
@@ -78,9 +88,7 @@ TerminalConsole::TerminalConsole(std::function<void()> before_ending)
       piped_(read_standard_input, [this] { flush(); }) {
     if (!output_is_terminal_)
         return;
-    choose_locale();
-    terminal_bytes_ = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0 ? TerminalBytes::utf8
-                                                                        : TerminalBytes::single;
+    terminal_bytes_ = terminal_bytes();
     read_terminal_size();
     if (isatty(STDIN_FILENO) != 1)
         return;

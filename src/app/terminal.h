@@ -12,6 +12,10 @@ namespace thornwallowtrail {
 
 class LineEditor;
 
+// How the terminal reads bytes, as the environment's locale says; the locale
+// is chosen for the game's terminal on the way.
+TerminalBytes terminal_bytes();
+
 // Thrown when standard output cannot be written (a full disk, a closed
 // file), so the game does not play on blind; main reports it. Like
 // EndOfInput it is no std::exception, so no dialogue can swallow it.

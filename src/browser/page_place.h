@@ -23,6 +23,9 @@ public:
     void write(std::string_view text) override;
     void remove() override;
     std::string set_aside() override;
+    // A write's failure is told by the next one, and the page gives no hint
+    // to come back that a failure would have to take back.
+    void finish() override {}
 };
 
 // Shows the line on the page, outside the game's screen.

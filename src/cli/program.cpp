@@ -28,6 +28,13 @@ namespace {
 
 constexpr std::string_view kName = "thornwallowtrail: ";
 
+// Said by "exit" with the newest place kept. Started again as it was, the
+// game offers the kept one: also from a double-click, or a script in the
+// sources, which may not put the game on the PATH. A replay does not offer it.
+constexpr std::string_view kComeBack = "To come back here, start the game again the same way.";
+constexpr std::string_view kComeBackAfterReplay =
+    "To come back here, start the game again without --replay.";
+
 // A file's name from the command line, its control characters shown as '?'.
 std::string in_quotes(std::string_view text) {
     return "'" + printable(text) + "'";
@@ -90,45 +97,85 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
     }
 }
 
-// The place an earlier run kept, or nothing, told in one line, when a new
-// game starts instead. One that is refused is moved aside, never lost; if
-// even that fails, `keep` turns false so this run does not replace it.
-std::optional<KeptPlace> kept_place(PlaceStore* store, bool& keep, std::ostream& err) {
-    std::optional<std::string> text;
-    try {
-        if (store != nullptr && (text = store->read()))
-            return read_kept_place(*text);
-        err << kName << "no game was kept to continue; a new game starts\n";
-        return std::nullopt;
-    } catch (const PlaceUnreachable& e) {
-        err << kName << "no kept game can be looked for (" << printable(e.what())
-            << "); a new game starts\n";
-        return std::nullopt;
-    } catch (const std::runtime_error& e) {
-        const std::string refused = printable(e.what());
-        try {
-            const std::string aside = store->set_aside();
-            err << kName << "the kept game cannot be continued (" << refused
-                << "); it was moved to " << in_quotes(aside) << " and a new game starts\n";
-        } catch (const std::runtime_error& again) {
+// The place an earlier run kept, for --continue, or nothing, told in one
+// line, when a new game starts instead. Where a refused place cannot even be
+// moved aside, `keep` turns false so this run does not replace it.
+std::optional<KeptPlace> continued_place(PlaceStore* store, bool& keep, std::ostream& err) {
+    using Outcome = Recovery::Outcome;
+    Recovery found = store != nullptr ? recover_place(*store) : Recovery{};
+    switch (found.outcome) {
+        case Outcome::found:
+            return std::move(found.place);
+        case Outcome::none:
+            err << kName << "no game was kept to continue; a new game starts\n";
+            break;
+        case Outcome::unreachable:
+            err << kName << "no kept game can be looked for (" << printable(found.reason)
+                << "); a new game starts\n";
+            break;
+        case Outcome::set_aside:
+            err << kName << "the kept game cannot be continued (" << printable(found.reason)
+                << "); it was moved to " << in_quotes(found.aside) << " and a new game starts\n";
+            break;
+        case Outcome::left:
             keep = false;
-            err << kName << "the kept game cannot be continued (" << refused
-                << ") nor moved aside (" << printable(again.what())
+            err << kName << "the kept game cannot be continued (" << printable(found.reason)
+                << ") nor moved aside (" << printable(found.aside)
                 << "); a new game starts without keeping its place\n";
-        }
+            break;
     }
     return std::nullopt;
 }
 
-// The kept place a plain start can offer: nothing when none is kept or the
-// kept one cannot be read, which the new game then replaces as before.
-std::optional<KeptPlace> offered_place(PlaceStore& store) {
-    try {
-        if (std::optional<std::string> text = store.read())
-            return read_kept_place(*text);
-    } catch (const std::runtime_error&) {
+// The kept place a plain start can offer. One the start cannot read is
+// moved aside before the new game keeps its own, and the player told in one
+// line; where even that fails, `keep` turns false. A store that cannot even
+// look tells why at the new game's first write.
+std::optional<KeptPlace> offered_place(PlaceStore& store, bool& keep, std::ostream& err) {
+    using Outcome = Recovery::Outcome;
+    Recovery found = recover_place(store);
+    if (found.outcome == Outcome::set_aside) {
+        err << kName << "the kept game cannot be read (" << printable(found.reason)
+            << "); it was moved to " << in_quotes(found.aside) << "\n";
+    } else if (found.outcome == Outcome::left) {
+        keep = false;
+        err << kName << "the kept game cannot be read (" << printable(found.reason)
+            << ") nor moved aside (" << printable(found.aside)
+            << "); this game's place is not kept\n";
     }
-    return std::nullopt;
+    return std::move(found.place);
+}
+
+// A replay plays the game of its transcript: a game kept from an earlier run
+// stays as it is, and the replay keeps no place. Asking first, as a plain
+// start does, would put a question before the replayed lines, and going on
+// with the kept game would drop the replay asked for.
+bool kept_game_waits(PlaceStore& store) {
+    try {
+        const std::optional<std::string> text = store.read();
+        return text && !text->empty();
+    } catch (const PlaceUnreachable&) {
+        return false;  // nothing kept can be there; the writes will tell
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+}
+
+// Whether this run holds the place, told in one line when it does not.
+bool claimed(PlaceStore& store, std::ostream& err) {
+    const PlaceClaim claim = store.claim();
+    switch (claim.outcome) {
+        case PlaceClaim::Outcome::held:
+            return true;
+        case PlaceClaim::Outcome::held_elsewhere:
+            err << kName << "another game that is running keeps its place; this game's is not "
+                << "kept\n";
+            return false;
+        case PlaceClaim::Outcome::unavailable:
+            err << kName << "this game's place is not kept: " << printable(claim.reason) << "\n";
+            return false;
+    }
+    return false;
 }
 
 std::string time_ago(std::chrono::seconds age) {
@@ -203,17 +250,21 @@ int run_program(int argc, char* const argv[],
     if (options.replay && !(recorded = recorded_run(*options.replay, err)))
         return 1;
     std::unique_ptr<PlaceStore> place_store = place.open_store ? place.open_store() : nullptr;
-    bool keep = place.keeps && place_store != nullptr;
-    if (keep && !place_store->claim()) {
-        keep = false;
-        err << kName << "another game that is running keeps its place; this game's is not kept\n";
-    }
+    // Only a place this run holds is offered or replaced: another running
+    // game may hold one that cannot be locked.
+    bool keep = place.keeps && place_store != nullptr && claimed(*place_store, err);
     std::optional<KeptPlace> kept;
     std::unique_ptr<Console> player;
     if (options.continue_game) {
-        kept = kept_place(place_store.get(), keep, err);
-    } else if (keep && !recorded) {
-        if (std::optional<KeptPlace> offered = offered_place(*place_store)) {
+        kept = continued_place(place_store.get(), keep, err);
+    } else if (keep && recorded) {
+        if (kept_game_waits(*place_store)) {
+            keep = false;
+            err << kName << "a game is kept from an earlier run; this replay leaves it as it is "
+                << "and keeps no place of its own\n";
+        }
+    } else if (keep) {
+        if (std::optional<KeptPlace> offered = offered_place(*place_store, keep, err)) {
             player = open_console();
             try {
                 if (wants_kept_game(*player, *offered, place_store->age()))
@@ -271,7 +322,8 @@ int run_program(int argc, char* const argv[],
     SeededRandom random(kept ? kept->random_state : seed);
     std::optional<PlaceKeeping> keeping;
     if (keep)
-        keeping.emplace(PlaceKeeping{*place_store, random, seed, place.come_back_hint});
+        keeping.emplace(
+            PlaceKeeping{*place_store, random, seed, recorded ? kComeBackAfterReplay : kComeBack});
     try {
         Game(*console, random, utf8_path(options.save_directory), keeping).run(kept);
     } catch (const EndOfInput&) {

@@ -18,8 +18,6 @@ struct PlaceFront {
     // Whether this run keeps its place: only a player at a terminal comes
     // back to one, and a script through pipes must not replace it.
     bool keeps = false;
-    // Said when the player leaves by "exit" with the place kept.
-    std::string_view come_back_hint;
 };
 
 // Runs the program as its command line asks and returns its exit status:

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -110,14 +111,18 @@ void append_line(std::string& out, const ScreenLine& line) {
     out += ']';
 }
 
+// The members before the screen's lines; the record's text follows them.
+std::string place_head(bool same_scene, std::uint64_t seed, std::uint64_t random_state) {
+    return "{\"kept_place\": " + std::to_string(kFormVersion) +
+           ", \"seed\": " + std::to_string(seed) + ", \"random\": " + std::to_string(random_state) +
+           ", \"same_scene\": " + (same_scene ? "true" : "false") + ", \"screen\": [";
+}
+
 // `line_of` gives the ScreenLine of each element of `screen`.
 template <class Lines, class LineOf>
 std::string place_text(const GameState& record, bool same_scene, std::uint64_t seed,
                        std::uint64_t random_state, const Lines& screen, LineOf line_of) {
-    std::string out = "{\"kept_place\": " + std::to_string(kFormVersion) +
-                      ", \"seed\": " + std::to_string(seed) +
-                      ", \"random\": " + std::to_string(random_state) +
-                      ", \"same_scene\": " + (same_scene ? "true" : "false") + ", \"screen\": [";
+    std::string out = place_head(same_scene, seed, random_state);
     bool first = true;
     for (const auto& line : screen) {
         out += first ? "" : ", ";
@@ -130,6 +135,10 @@ std::string place_text(const GameState& record, bool same_scene, std::uint64_t s
     return out;
 }
 
+const ScreenLine& line_of_snapshot(const std::shared_ptr<const ScreenLine>& line) {
+    return *line;
+}
+
 }  // namespace
 
 std::string kept_place_text(const KeptPlace& place) {
@@ -138,9 +147,33 @@ std::string kept_place_text(const KeptPlace& place) {
 }
 
 std::string kept_place_text(const PlaceSnapshot& place) {
-    return place_text(
-        place.record, place.same_scene, place.seed, place.random_state, place.screen,
-        [](const std::shared_ptr<const ScreenLine>& line) -> const ScreenLine& { return *line; });
+    return place_text(place.record, place.same_scene, place.seed, place.random_state, place.screen,
+                      line_of_snapshot);
+}
+
+// The oldest lines go first: the newest are what the player saw last.
+std::optional<std::string> kept_place_text_within(const PlaceSnapshot& place, std::size_t limit) {
+    std::string whole = kept_place_text(place);
+    if (whole.size() <= limit)
+        return whole;
+    std::size_t size = place_head(place.same_scene, place.seed, place.random_state).size() +
+                       std::string_view("], \"game\": }").size() +
+                       saved_game_text(place.record).size();
+    if (size > limit)
+        return std::nullopt;
+    // Each line with the ", " before it; the first has none, which leaves
+    // room to spare.
+    auto first = place.screen.end();
+    while (first != place.screen.begin()) {
+        std::string line;
+        append_line(line, **std::prev(first));
+        if (size + line.size() + 2 > limit)
+            break;
+        size += line.size() + 2;
+        --first;
+    }
+    return place_text(place.record, place.same_scene, place.seed, place.random_state,
+                      std::vector(first, place.screen.end()), line_of_snapshot);
 }
 
 KeptPlace read_kept_place(std::string_view text) {
@@ -180,3 +213,46 @@ KeptPlace read_kept_place(std::string_view text) {
 }
 
 }  // namespace saved_forms
+
+namespace thornwallowtrail {
+
+void PlaceStore::keep(PlaceSnapshot place) {
+    newest_failure_.reset();
+    try {
+        if (std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize)) {
+            write(*text);
+            return;
+        }
+        remove();
+        throw std::runtime_error(std::string(kPlaceTooLarge));
+    } catch (const std::runtime_error& e) {
+        newest_failure_ = e.what();
+        throw;
+    }
+}
+
+void PlaceStore::finish() {
+    if (newest_failure_)
+        throw std::runtime_error(*newest_failure_);
+}
+
+Recovery recover_place(PlaceStore& store) {
+    using Outcome = Recovery::Outcome;
+    std::optional<std::string> text;
+    try {
+        text = store.read();
+        if (!text || text->empty())
+            return {};
+        return {Outcome::found, read_kept_place(*text), {}, {}};
+    } catch (const PlaceUnreachable& e) {
+        return {Outcome::unreachable, std::nullopt, e.what(), {}};
+    } catch (const std::runtime_error& e) {
+        try {
+            return {Outcome::set_aside, std::nullopt, e.what(), store.set_aside()};
+        } catch (const std::runtime_error& again) {
+            return {Outcome::left, std::nullopt, e.what(), again.what()};
+        }
+    }
+}
+
+}  // namespace thornwallowtrail

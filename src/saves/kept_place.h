@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "saves/save_directory.h"
 #include "shell/game_state.h"
 #include "shell/screen_recorder.h"
 
@@ -48,6 +49,12 @@ namespace saved_forms {
 std::string kept_place_text(const thornwallowtrail::KeptPlace& place);
 std::string kept_place_text(const thornwallowtrail::PlaceSnapshot& place);
 
+// The text of the place in at most `limit` bytes, with as many of the
+// screen's newest lines as fit: what a kept place may hold, so that the
+// next start can read it. Nothing when even the record alone does not fit.
+std::optional<std::string> kept_place_text_within(const thornwallowtrail::PlaceSnapshot& place,
+                                                  std::size_t limit);
+
 // The place that text holds, checked as a saved game is, the record with
 // the saved game's own reader. Throws std::runtime_error saying what is wrong.
 thornwallowtrail::KeptPlace read_kept_place(std::string_view text);
@@ -57,7 +64,26 @@ thornwallowtrail::KeptPlace read_kept_place(std::string_view text);
 namespace thornwallowtrail {
 
 using saved_forms::kept_place_text;
+using saved_forms::kept_place_text_within;
 using saved_forms::read_kept_place;
+
+// The most a kept place may hold, as a saved game: a start reads no more.
+inline constexpr std::size_t kMaxKeptPlaceSize = kMaxSavedGameSize;
+
+// The text of a place too large to keep, or the reason it is not kept.
+inline constexpr std::string_view kPlaceTooLarge =
+    "the game has grown larger than 1 MiB, more than can be kept";
+
+// What a store found when this run asked to keep the place.
+struct PlaceClaim {
+    enum class Outcome {
+        held,            // this run keeps the place
+        held_elsewhere,  // another running game keeps it
+        unavailable,     // nothing can keep it: `reason` says why
+    };
+    Outcome outcome = Outcome::held;
+    std::string reason;
+};
 
 // Thrown by a store's read when it cannot even look for a kept place (its
 // folder's path names a file, or may not be searched).
@@ -70,12 +96,13 @@ struct PlaceUnreachable : std::runtime_error {
 class PlaceStore {
 public:
     virtual ~PlaceStore() = default;
-    // Whether this run may keep its place: false while another running game
-    // keeps one here, so that two games never replace each other's place.
+    // Whether this run may keep its place: only while it holds what shows
+    // that it does, so that two games never replace each other's place.
     // Asked once, before anything else; the answer holds for the whole run.
-    virtual bool claim() { return true; }
-    // The kept text (at most 1 MiB, a regular file's), or nothing when no
-    // place is kept.
+    virtual PlaceClaim claim() { return {}; }
+    // The kept text (at most kMaxKeptPlaceSize, a regular file's), or
+    // nothing when no place is kept. An empty text is a place ended where
+    // it could not be removed: nothing is kept either.
     virtual std::optional<std::string> read() = 0;
     // Replaces the kept place whole: a crash at any moment leaves the old
     // text or the new one.
@@ -83,8 +110,13 @@ public:
     // Hands the place over to be written as write() writes its text; a store
     // may write it later, or only the newest of several. Throws the failure
     // of an earlier write that was not yet told, once; a write that works
-    // again after failures forgets them.
-    virtual void keep(PlaceSnapshot place) { write(kept_place_text(place)); }
+    // again after failures forgets them. A place too large to keep is not
+    // written, and the older one removed: it would bring back a past moment.
+    virtual void keep(PlaceSnapshot place);
+    // Writes the newest place handed over, if it still waits, within a
+    // bounded time; throws the failure of that write when it failed, even
+    // where keep() threw it already.
+    virtual void finish();
     // How long ago the kept place was written, where the store can tell.
     virtual std::optional<std::chrono::seconds> age() { return std::nullopt; }
     // Drops the kept place; nothing kept is no failure.
@@ -92,6 +124,29 @@ public:
     // Moves a kept place that was refused out of the way, never deleting
     // it, under a name that says so; returns where it went, for the player.
     virtual std::string set_aside() = 0;
+
+private:
+    std::optional<std::string> newest_failure_;  // of the place keep() wrote last
 };
+
+// What a start found where the place is kept.
+struct Recovery {
+    enum class Outcome {
+        none,         // no place is kept
+        found,        // `place` is the kept place
+        unreachable,  // the store cannot even look: `reason` says why
+        set_aside,    // refused for `reason`, and moved to `aside`
+        left,         // refused for `reason`, and not moved, for `aside`
+    };
+    Outcome outcome = Outcome::none;
+    std::optional<KeptPlace> place;
+    std::string reason;
+    std::string aside;  // where it went, or why it could not be moved
+};
+
+// Reads the kept place. One that is refused is moved aside, never deleted
+// nor replaced; where even that fails it is left, and the run must not keep
+// a place of its own, which would replace it.
+Recovery recover_place(PlaceStore& store);
 
 }  // namespace thornwallowtrail

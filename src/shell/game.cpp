@@ -42,6 +42,16 @@ Game::Game(Console& console, Random& random, std::filesystem::path save_director
 }
 
 void Game::run(const std::optional<KeptPlace>& from) {
+    try {
+        play(from);
+    } catch (const EndOfInput&) {
+        if (keeping_)
+            finish_place();
+        throw;
+    }
+}
+
+void Game::play(const std::optional<KeptPlace>& from) {
     std::unique_ptr<BaseScene> scene;
     if (from) {
         scene = resume(*from);
@@ -142,9 +152,13 @@ void Game::keep_place(const BaseScene& scene) {
         keeping_->store.keep(std::move(place));
         keeping_failing_ = false;
     } catch (const std::runtime_error& e) {
-        if (!std::exchange(keeping_failing_, true))
-            io_.say("Your place in the game cannot be kept: " + printable(e.what()));
+        place_failed(e.what());
     }
+}
+
+void Game::place_failed(std::string_view reason) {
+    if (!std::exchange(keeping_failing_, true))
+        io_.say("Your place in the game cannot be kept: " + printable(reason));
 }
 
 // Nothing is left to go on with: a later run starts a new game.
@@ -189,7 +203,7 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
         std::string line = io_.read_command();
         moves_.typed(line);
         if (line == "exit") {
-            goodbye(keeping_ && !keeping_failing_);
+            goodbye(keeping_.has_value());
             return Ending::exit;
         }
         if (line.starts_with("drop ")) {
@@ -243,9 +257,21 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
 
 void Game::goodbye(bool may_come_back) {
     io_.say("Thanks for playing, come back soon!");
-    if (may_come_back && !keeping_->come_back_hint.empty())
+    if (may_come_back && finish_place() && !keeping_->come_back_hint.empty())
         io_.say(keeping_->come_back_hint);
     io_.pause_before_leaving();
+}
+
+// The last write may fail after the last command was read (a disk full a
+// moment later): told then, unless it goes on a run of failures told already.
+bool Game::finish_place() {
+    try {
+        keeping_->store.finish();
+        return true;
+    } catch (const std::runtime_error& e) {
+        place_failed(e.what());
+        return false;
+    }
 }
 
 }  // namespace thornwallowtrail

@@ -22,8 +22,9 @@ struct PlaceKeeping {
     // The game's generator, whose state is kept, and the seed it began from.
     const SeededRandom& random;
     std::uint64_t seed;
-    // Said after the goodbye of a player who leaves by "exit"; none where
-    // coming back needs no telling (a page opened again goes on by itself).
+    // Said after the goodbye of a player who leaves by "exit" once the
+    // newest place is kept; none where coming back needs no telling (a page
+    // opened again goes on by itself).
     std::string_view come_back_hint;
 };
 
@@ -35,7 +36,8 @@ public:
     Game(Console& console, Random& random, std::filesystem::path save_directory,
          std::optional<PlaceKeeping> keeping = std::nullopt);
 
-    // Returns when the player leaves; throws EndOfInput when input ends. From
+    // Returns when the player leaves; throws EndOfInput when input ends,
+    // once the newest place is written or its failure told. From
     // a kept place (whose generator state the random source must already
     // have) the opening is skipped: the kept screen is shown again and the
     // game waits for the next command. Where the random source can go back,
@@ -55,10 +57,16 @@ public:
     std::unique_ptr<BaseScene> new_game();
 
 private:
+    void play(const std::optional<KeptPlace>& from);
     void start_up();
     // The death screen: true with a scene to play on, false to leave.
     bool death_screen(std::unique_ptr<BaseScene>& scene);
     void goodbye(bool may_come_back);
+    // The newest place written before the game leaves; false, with the
+    // failure told, when it is not kept.
+    bool finish_place();
+    // Tells a failure to keep the place, once for each run of failures.
+    void place_failed(std::string_view reason);
     std::unique_ptr<BaseScene> resume(const KeptPlace& place);
     void keep_place(const BaseScene& scene);
     void end_place();

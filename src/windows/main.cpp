@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_stream.h"
 #include "cli/program.h"
+#include "shell/printable.h"
 #include "windows/place_file.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
@@ -35,11 +37,35 @@ move taken back, and --replay takes it back again.
 
 constexpr int kReaderGoneStatus = 141;
 
-constexpr std::string_view kComeBackHint = "To come back here: thornwallowtrail --continue";
-
 bool is_console(DWORD which) {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+// Each line of a message as the game's own lines: to a console in UTF-16,
+// whatever its code page (which the game sets only once it plays), with
+// its control characters shown as '?'; to a pipe or a file byte for byte.
+thornwallowtrail::LineStream::Sink message_sink() {
+    using namespace thornwallowtrail;
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    const bool console = is_console(STD_ERROR_HANDLE);
+    return [handle, console](std::string_view line, bool ended) {
+        if (console) {
+            std::wstring shown =
+                utf8_to_utf16_lenient(shown_on_terminal(line, TerminalBytes::utf8));
+            if (ended)
+                shown += L'\n';
+            DWORD written = 0;
+            WriteConsoleW(handle, shown.data(), static_cast<DWORD>(shown.size()), &written,
+                          nullptr);
+            return;
+        }
+        std::string bytes(line);
+        if (ended)
+            bytes += '\n';
+        DWORD written = 0;
+        WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    };
 }
 
 }  // namespace
@@ -66,17 +92,18 @@ int wmain(int argc, wchar_t* wide_argv[]) {
                 return std::make_unique<PlaceFile>(*file);
             return nullptr;
         },
-        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE), kComeBackHint};
+        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE)};
+    LineStream errors(message_sink());
     try {
         return run_program(
             argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHelpWords,
-            std::cout, std::cerr, place);
+            std::cout, errors, place);
     } catch (const WindowsOutputFailed& failure) {
         // A closed pipe ends the game quietly, as SIGPIPE does on Linux,
         // with the status a shell reports there.
         if (failure.reader_gone)
             return kReaderGoneStatus;
-        std::cerr << "thornwallowtrail: cannot write the output: " << failure.reason << "\n";
+        errors << "thornwallowtrail: cannot write the output: " << failure.reason << "\n";
         return 1;
     }
 }

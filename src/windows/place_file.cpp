@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/later_writer.h"
 #include "saves/save_directory.h"
 #include "windows/error_text.h"
 #include "windows/utf16.h"
@@ -27,6 +28,24 @@ constexpr int kMaxSetAside = 1000;
 
 bool missing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Another program has the file open in a way that keeps this one out.
+bool held(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Tries the work until it works, fails for another reason than a holder,
+// or the wait is over; GetLastError() then tells the last failure.
+template <class Work>
+bool while_held(Work work) {
+    const auto deadline = std::chrono::steady_clock::now() + LaterWriter::kLongestWait;
+    while (!work()) {
+        if (!held(GetLastError()) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Sleep(50);
+    }
+    return true;
 }
 
 // Held while a place is written. The system calls a control handler on a
@@ -61,20 +80,25 @@ PlaceFile::~PlaceFile() {
         CloseHandle(lock_);
 }
 
-// A lock that cannot be had for another reason than another game holding
-// it does not stop the keeping: its writes then tell what is wrong.
-bool PlaceFile::claim() {
+// Only a lock held keeps the place: a lock file that cannot be opened (a
+// folder, a file that may not be written) keeps no other game out either.
+PlaceClaim PlaceFile::claim() {
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
     const fs::path lock = file_.parent_path() / L"place.lock";
     const HANDLE file = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() != ERROR_SHARING_VIOLATION;
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION)
+            return {PlaceClaim::Outcome::held_elsewhere, {}};
+        return {PlaceClaim::Outcome::unavailable, "'" + utf16_to_utf8_lenient(lock.wstring()) +
+                                                      "' cannot be opened: " + error_text(error)};
+    }
     lock_ = file;
     handler_installed_ = SetConsoleCtrlHandler(settle_on_control, TRUE) != 0;
     remove_leftovers();
-    return true;
+    return {};
 }
 
 // Temporaries of a game killed while it wrote: with the lock held no other
@@ -99,7 +123,17 @@ std::optional<std::string> PlaceFile::read() {
             return std::nullopt;
         throw PlaceUnreachable(error_text(error));
     }
-    return read_regular_file(file_, kMaxSavedGameSize, "the file is larger than 1 MiB");
+    // The read's own failure tells a holder that outlasts the wait.
+    while_held([this] {
+        const HANDLE file = CreateFileW(file_.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    });
+    return read_regular_file(file_, kMaxKeptPlaceSize, "the file is larger than 1 MiB");
 }
 
 std::optional<std::chrono::seconds> PlaceFile::age() {
@@ -111,8 +145,10 @@ std::optional<std::chrono::seconds> PlaceFile::age() {
     const auto ticks = [](const FILETIME& time) {
         return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     };
-    // In units of 100 ns.
-    const long long since = static_cast<long long>(ticks(now) - ticks(data.ftLastWriteTime));
+    // In units of 100 ns, each below 2^63 until the year 30828; a time
+    // ahead of the clock gives a negative age.
+    const long long since =
+        static_cast<long long>(ticks(now)) - static_cast<long long>(ticks(data.ftLastWriteTime));
     return std::chrono::seconds(since / 10'000'000);
 }
 
@@ -142,9 +178,18 @@ void PlaceFile::write(std::string_view text) {
     }
 }
 
+// A death must stay a death: a place that cannot be removed while another
+// program holds it is emptied, which a holder that shares writing allows.
 void PlaceFile::remove() {
-    if (!DeleteFileW(file_.c_str()) && !missing(GetLastError()))
-        fail_with_last_error();
+    if (while_held([this] { return DeleteFileW(file_.c_str()) || missing(GetLastError()); }))
+        return;
+    const DWORD error = GetLastError();
+    const HANDLE file = CreateFileW(file_.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error(error_text(error));
+    CloseHandle(file);
 }
 
 // Moved without replacing anything, so no earlier refused place is lost.

@@ -12,6 +12,12 @@ namespace thornwallowtrail {
 // keeps it: claim() opens "place.lock" beside it unshared for the whole run,
 // and only then are temporaries left by a killed game removed. Ctrl-C,
 // Ctrl-Break or a closed window lets a write under way finish first.
+//
+// Another program may hold the place open for a moment (a scanner, a
+// backup): a read or a removal is tried again meanwhile, within
+// LaterWriter::kLongestWait. A place that must go but still cannot is
+// emptied where it stands, which needs no more than the holder shares, and
+// an empty place holds no game.
 class PlaceFile : public PlaceStore {
 public:
     // %LOCALAPPDATA%\thornwallowtrail\place; nothing when that is not set.
@@ -22,7 +28,7 @@ public:
     PlaceFile(const PlaceFile&) = delete;
     PlaceFile& operator=(const PlaceFile&) = delete;
 
-    bool claim() override;
+    PlaceClaim claim() override;
     std::optional<std::string> read() override;
     std::optional<std::chrono::seconds> age() override;
     void write(std::string_view text) override;

@@ -34,6 +34,8 @@ TerminalPlayer::TerminalPlayer(const std::filesystem::path& folder,
     if (pid_ == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
+        // As a shell starts it: the tests' own runs through pipes ignore SIGPIPE.
+        signal(SIGPIPE, SIG_DFL);
         setenv("TERM", "xterm", 1);  // libedit needs to know the keys
         setenv("HOME", folder.c_str(), 1);
         setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);

@@ -12,7 +12,7 @@ here="$(dirname "$0")"
 prefix="$(sed -n "s/^WINEPREFIX='\(.*\)'$/\1/p" "$wine_run")"
 rm -rf "$prefix"/drive_c/users/*/AppData/Local/thornwallowtrail
 "$here/run_in_console.sh" "$wine_run" "$work/left" \
-  "To come back here: thornwallowtrail --continue" \
+  "To come back here, start the game again the same way." \
   "$type_then_run" "//look pocket/climb/exit//" "$game" --seed=5
 status=0
 "$here/run_in_console.sh" "$wine_run" "$work/back" "" \

@@ -79,25 +79,29 @@ BOOL WINAPI wait_on(DWORD) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+// Wide, so that the program's arguments reach it as given, whatever the
+// code page: a name in Cyrillic stays one.
+int wmain(int argc, wchar_t* argv[]) {
     if (argc < 3) {
         std::fputs("usage: type_then_run KEYS PROGRAM [ARGUMENT]...\n", stderr);
         return 2;
     }
     record("started");
     SetConsoleCtrlHandler(wait_on, TRUE);
-    if (!SetConsoleOutputCP(437) || !type(argv[1])) {
+    const std::wstring keys = argv[1];
+    if (!SetConsoleOutputCP(437) || !type(std::string(keys.begin(), keys.end()))) {
         std::fputs("type_then_run: not run in a console\n", stderr);
         return unstarted();
     }
-    std::string command_line;
-    for (int i = 2; i < argc; ++i) command_line += std::string(i > 2 ? " " : "") + argv[i];
-    STARTUPINFOA startup{};
+    std::wstring command_line;
+    for (int i = 2; i < argc; ++i) command_line += std::wstring(i > 2 ? L" " : L"") + argv[i];
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(argv[2], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(argv[2], command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        std::fprintf(stderr, "type_then_run: cannot run %s (error %lu)\n", argv[2], GetLastError());
+        std::fprintf(stderr, "type_then_run: cannot run %ls (error %lu)\n", argv[2],
+                     GetLastError());
         return unstarted();
     }
     WaitForSingleObject(process.hProcess, INFINITE);

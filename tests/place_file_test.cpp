@@ -1,0 +1,139 @@
+// Linux only: the terminal's kept place, on a real file system.
+#include "app/place_file.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/session.h"
+
+namespace thornwallowtrail::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Outcome = PlaceClaim::Outcome;
+
+PlaceSnapshot snapshot(std::uint64_t seed, std::size_t padding = 0) {
+    PlaceSnapshot place;
+    place.seed = seed;
+    place.record.set_current_class("InitialScene");
+    if (padding > 0) {
+        place.record.member_order.push_back("padding");
+        place.record.unknown_members =
+            OrderedMap<std::string>({{"padding", "\"" + std::string(padding, 'x') + "\""}});
+    }
+    return place;
+}
+
+// Only a lock actually held keeps the place; one that cannot be taken is
+// told apart from one another game holds.
+TEST(PlaceFile, OnlyALockHeldKeepsThePlace) {
+    const struct {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         "cannot be opened: Is a directory"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); },
+         "cannot be opened: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        c.make(folder.path() / "place.lock");
+        PlaceFile store(folder.path() / "place");
+        const PlaceClaim claim = store.claim();
+        EXPECT_EQ(claim.outcome, Outcome::unavailable) << c.name;
+        EXPECT_EQ(claim.reason, "'" + (folder.path() / "place.lock").string() + "' " + c.reason)
+            << c.name;
+    }
+    TempDir folder;
+    PlaceFile first(folder.path() / "place");
+    PlaceFile second(folder.path() / "place");
+    EXPECT_EQ(first.claim().outcome, Outcome::held);
+    EXPECT_EQ(second.claim().outcome, Outcome::held_elsewhere);
+}
+
+// A state folder removed under a running game lets a game started since
+// take a new lock: the first then stops replacing the place it keeps.
+TEST(PlaceFile, AGameWhoseLockWasRemovedStopsKeepingWhereAnotherGameKeeps) {
+    TempDir folder;
+    const fs::path state = folder.path() / "state";
+    PlaceFile first(state / "place");
+    ASSERT_EQ(first.claim().outcome, Outcome::held);
+    first.keep(snapshot(1));
+    first.finish();
+    fs::remove_all(state);
+
+    // Alone, the first game takes the new lock file and goes on.
+    first.keep(snapshot(2));
+    first.finish();
+    EXPECT_EQ(read_kept_place(contents(state / "place")).seed, 2u);
+    fs::remove_all(state);
+
+    PlaceFile second(state / "place");
+    ASSERT_EQ(second.claim().outcome, Outcome::held);
+    second.keep(snapshot(3));
+    second.finish();
+    first.keep(snapshot(4));
+    try {
+        first.finish();
+        ADD_FAILURE() << "a place kept by another game was replaced";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "another game that is running keeps its place now");
+    }
+    EXPECT_EQ(read_kept_place(contents(state / "place")).seed, 3u);
+}
+
+// The failure of the newest write reaches whoever waits for it, and a place
+// too large to keep takes the older one with it.
+TEST(PlaceFile, TheNewestWriteTellsItsFailure) {
+    TempDir folder;
+    PlaceFile store(folder.path() / "place");
+    ASSERT_EQ(store.claim().outcome, Outcome::held);
+    store.keep(snapshot(1));
+    store.finish();
+    ASSERT_TRUE(fs::exists(folder.path() / "place"));
+
+    store.keep(snapshot(2, kMaxKeptPlaceSize));
+    try {
+        store.finish();
+        ADD_FAILURE() << "a place too large was reported kept";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), std::string(kPlaceTooLarge));
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "place"));
+
+    // A folder that cannot be made: the write fails after the hand-over.
+    std::ofstream(folder.path() / "file") << "x";
+    PlaceFile unwritable(folder.path() / "file" / "place");
+    unwritable.keep(snapshot(3));
+    EXPECT_THROW(unwritable.finish(), std::runtime_error);
+}
+
+// A date past what the clock's nanoseconds hold (2262), or ahead of the
+// clock, is no age in the past.
+TEST(PlaceFile, APlaceDatedAheadIsNoOlderThanNow) {
+    TempDir folder;
+    std::ofstream(folder.path() / "place") << "{}";
+    PlaceFile store(folder.path() / "place");
+    for (const long long year_seconds : {4102444800LL, 13569465600LL}) {  // 2100, 2400
+        const timespec times[2] = {{year_seconds, 0}, {year_seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder.path() / "place").c_str(), times, 0), 0);
+        const std::optional<std::chrono::seconds> age = store.age();
+        ASSERT_TRUE(age);
+        EXPECT_LT(age->count(), 0) << year_seconds;
+    }
+}
+
+}  // namespace
+}  // namespace thornwallowtrail::test
