@@ -180,6 +180,15 @@ export class GamePage {
   }
 }
 
+// Chooses a setting at the top of the page, through the menu where a small
+// page folds the controls into one.
+export async function chooseSetting(page, id, value) {
+  if (await page.locator('#menu').isVisible()) {
+    if ((await page.locator('#menu').getAttribute('aria-expanded')) !== 'true') await page.locator('#menu').click();
+  }
+  await page.locator(`#${id}`).selectOption(value);
+}
+
 // The terminal build with its input and output through pipes.
 export function playInTerminal(lines, { seed, saveDir, transcript, screenReader }) {
   const args = [`--seed=${seed}`];
