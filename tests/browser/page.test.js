@@ -4,7 +4,14 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import { chooseSetting, GamePage, holdDatabase, OPENING, openBrowser, siteAndBrowserForTheFile } from './support.js';
+import {
+  chooseSetting,
+  GamePage,
+  holdDatabase,
+  OPENING,
+  openBrowser,
+  siteAndBrowserForTheFile,
+} from './support.js';
 
 const require = createRequire(import.meta.url);
 const shared = siteAndBrowserForTheFile();
@@ -115,6 +122,36 @@ test('the end of a game says so and offers another', async () => {
     assert.equal(await game.page.locator('#ended').isVisible(), false);
     assert.doesNotMatch(await game.shown(), /Thanks for playing/);
   });
+});
+
+// Undo at the game's last read takes back what ended it: the game goes on,
+// and the page no longer says it ended. (A win ends at the same read, but no
+// scene raises one yet.)
+const ENDINGS = [
+  ['exit', 1, [...OPENING, 'look pocket', 'exit']],
+  ['a death and exit', 1, [...OPENING, 'look pocket', 'climb', 'jump', 'x']],
+];
+
+test('Undo at the last read after exit, or after a death and exit, withdraws the ending', async () => {
+  for (const [what, seed, lines] of ENDINGS) {
+    await withGame(seed, async (game) => {
+      await game.play(lines);
+      assert.match(await game.shown(), /Thanks for playing, come back soon!\n$/, what);
+      assert.equal(await game.page.locator('#ended').isVisible(), true, what);
+      assert.equal(await game.page.locator('#notice').textContent(), 'The game has ended.', what);
+      await game.page.locator('#play-again').focus();
+
+      const reads = await game.reads();
+      await game.page.locator('#undo').click();
+      await game.waitForRead(reads + 1);
+      assert.match(await game.lastScreen(), /^\[Took back: /, what);
+      assert.equal(await game.page.locator('#ended').isVisible(), false, what);
+      assert.equal(await game.page.locator('#notice').textContent(), '', what);
+      assert.equal(await focused(game), 'command', what);
+      await game.type('look pocket');
+      assert.match(await game.lastScreen(), /pocket/i, what);
+    });
+  }
 });
 
 test('the theme and the text size are remembered', async () => {

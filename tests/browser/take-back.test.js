@@ -142,6 +142,21 @@ for (const c of cases) {
   });
 }
 
+// As a terminal names its key there, the page names its shortcut.
+test('the death screen names the shortcut that takes the death back', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
+    await game.play([...OPENING, 'look pocket', 'climb', 'jump']);
+    assert.match(
+      await game.lastScreen(),
+      /or anything else to exit\nOr press Alt\+U to take back the move that killed you\.\n$/,
+    );
+    await takeBack(game, 'Alt+U');
+    assert.match(await game.lastScreen(), /^\[Took back: jump\]\n/);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
 test('Undo is offered only when there is a move to take back, Alt+U is told so, and the transcript records it', async () => {
   await withBrowser(async (browser) => {
     const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
