@@ -431,6 +431,46 @@ test('on a phone a wide picture is drawn whole and smaller, at every text size, 
   }
 });
 
+// Zoomed far, a page has few CSS pixels: 320 by 256 is a 1280-pixel window
+// at 400 %, 195 by 422 a 390-pixel phone at 200 %. The log keeps at least
+// half the height at each size, with a notice shown too; where the controls
+// fold into the menu, it opens over the log and closes again.
+test('at every size and zoom the log keeps at least half the height, and the menu reaches every control', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'look pocket']);
+    for (const [width, height] of [[320, 256], [195, 422], [390, 844], [844, 390], [640, 400], [500, 520], [800, 600], [1280, 800]]) {
+      await page.setViewportSize({ width, height });
+      await page.evaluate(() => {
+        document.getElementById('notice').textContent = 'A notice of one line.';
+      });
+      const log = await page.locator('#log').boundingBox();
+      assert.ok(log.height >= height / 2, `${width}×${height}: the log is ${log.height}px high`);
+      if (!(await page.locator('#menu').isVisible())) continue;
+      assert.equal(await page.locator('#font-size').isVisible(), false, `${width}×${height}`);
+      await page.locator('#menu').click();
+      assert.equal(await page.locator('#menu').getAttribute('aria-expanded'), 'true');
+      for (const id of ['undo', 'new-game', 'download-transcript', 'theme', 'font-size', 'pictures']) {
+        await page.locator(`#${id}`).scrollIntoViewIfNeeded();
+        assert.equal(await page.locator(`#${id}`).isVisible(), true, `${width}×${height}: #${id}`);
+      }
+      await page.keyboard.press('Escape');
+      assert.equal(await page.locator('#font-size').isVisible(), false, `${width}×${height}`);
+      assert.equal(await focused(game), 'menu');
+    }
+    // The smallest page can still be played.
+    await page.setViewportSize({ width: 320, height: 256 });
+    await game.type('look');
+    assert.match(await game.lastScreen(), /There are trees all around you/);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('a new game can be started while playing', async () => {
   await withGame(1, async (game) => {
     await game.play([...OPENING, 'look pocket']);
