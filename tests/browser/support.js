@@ -248,6 +248,18 @@ export function playInTerminal(lines, { seed, saveDir, transcript, screenReader 
   return result.stdout;
 }
 
+// The lines shown after the last time `command` was typed, in a transcript's
+// text: what the game showed from then on, clears left out.
+export function shownAfter(transcript, command) {
+  const lines = transcript.split('\n');
+  const from = lines.lastIndexOf(command === '' ? '>' : `> ${command}`);
+  return lines
+    .slice(from + 1)
+    .filter((line) => line.startsWith('|'))
+    .map((line) => `${line.slice(2)}\n`)
+    .join('');
+}
+
 // The legs of tests/support/walkthrough.h, read from the header itself so
 // the page plays exactly what the C++ tests play.
 export function walkthrough() {

@@ -7,7 +7,16 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { executable, GamePage, OPENING, playInTerminal, serveSite, walkthrough, withBrowser } from './support.js';
+import {
+  executable,
+  GamePage,
+  OPENING,
+  playInTerminal,
+  serveSite,
+  shownAfter,
+  walkthrough,
+  withBrowser,
+} from './support.js';
 
 let site;
 before(async () => {
@@ -16,18 +25,6 @@ before(async () => {
 after(async () => {
   await site?.close();
 });
-
-// The lines shown after the last time `command` was typed, in a transcript's
-// text: what the game showed from then on, clears left out.
-function shownAfter(transcript, command) {
-  const lines = transcript.split('\n');
-  const from = lines.lastIndexOf(command === '' ? '>' : `> ${command}`);
-  return lines
-    .slice(from + 1)
-    .filter((line) => line.startsWith('|'))
-    .map((line) => `${line.slice(2)}\n`)
-    .join('');
-}
 
 // The same from the page's log.
 function shownOnPageAfter(page, command) {
