@@ -82,7 +82,9 @@ async function assertReplaysIntoItself(game, folder) {
     return text.slice(text.indexOf('\n'));
   };
   assert.match(afterItsFirstLine(played), /\n< took back\n/);
-  assert.equal(afterItsFirstLine(replayed), afterItsFirstLine(played));
+  // Through pipes the replay has no key to name on the death screen.
+  const keyless = afterItsFirstLine(played).replace('| Or press Alt+U to take back the move that killed you.\n', '');
+  assert.equal(afterItsFirstLine(replayed), keyless);
 }
 
 async function takeBack(game, how) {

@@ -96,10 +96,8 @@ for (const script of SCRIPTS) {
       // The page names its shortcut where the death can be taken back, as a
       // terminal names its key; through pipes the terminal has none.
       const expected = playInTerminal(script.lines, { seed: script.seed, saveDir: folder }).replace(
-        /or anything else to exit
-/,
-        (line) => (script.takesBackDeath ? `${line}Or press Alt+U to take back the move that killed you.
-` : line),
+        /or anything else to exit\n/,
+        (line) => (script.takesBackDeath ? `${line}Or press Alt+U to take back the move that killed you.\n` : line),
       );
       assert.match(expected, script.shows);
       // Closed whatever happens: a tab left open would keep the next one waiting.
