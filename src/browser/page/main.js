@@ -67,13 +67,17 @@ function openMenu(open) {
   document.querySelector('.bar').toggleAttribute('data-open', open);
 }
 menu.addEventListener('click', () => openMenu(menu.getAttribute('aria-expanded') !== 'true'));
-document.addEventListener('keydown', (event) => {
-  if (event.key !== 'Escape' || menu.getAttribute('aria-expanded') !== 'true') return;
-  // The saved games' panel, open inside the menu, closes first.
-  if ($('saves-panel').open) return;
-  openMenu(false);
-  menu.focus();
-}, true); // before the panel's own, which would close it first
+// Escape closes the saved games' panel, open inside the menu, first: this
+// runs before the panel's own handler, which would close it.
+document.addEventListener(
+  'keydown',
+  (event) => {
+    if (event.key !== 'Escape' || menu.getAttribute('aria-expanded') !== 'true' || $('saves-panel').open) return;
+    openMenu(false);
+    menu.focus();
+  },
+  { capture: true },
+);
 document.addEventListener('click', (event) => {
   if (event.isTrusted && !menu.contains(event.target) && !$('controls').contains(event.target)) openMenu(false);
 });
