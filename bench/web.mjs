@@ -2,12 +2,12 @@
 // bytes as a static host sends them, time to the first text, and time from
 // Enter to the answer on the screen, before and after a long scrollback.
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import { basename, join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
-import { openBrowser, serveSite, siteDir } from '../tests/browser/support.js';
+import { openBrowser, rebuiltSite, serveSite, siteDir } from '../tests/browser/support.js';
 
 const { values } = parseArgs({
   options: {
@@ -38,14 +38,19 @@ const ms = (x) => `${x.toFixed(2)} ms`;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 // The files the service worker keeps, which it fetches on the first visit.
-function keptFiles() {
-  const worker = readFileSync(join(siteDir, 'sw.js'), 'utf8');
+function keptFiles(dir = siteDir) {
+  const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
   // The lists that make up FILES: the named files, the hashed ones, the rest.
   const start = worker.indexOf('const NAMED = [');
   const list = worker.slice(start, worker.indexOf('\n', worker.indexOf('const FILES = [', start)));
   const names = [...list.matchAll(/'([^']+)'/g)].map(([, name]) => (name === './' ? 'index.html' : name));
   return ['sw.js', ...new Set(names)];
 }
+
+const gzipped = (dir, name) => {
+  const bytes = readFileSync(join(dir, name));
+  return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+};
 
 // Every file a first visit fetches (the page's, then the service worker's),
 // gzipped alone as a static host would.
@@ -60,10 +65,62 @@ async function firstVisit(context, url) {
   await page.waitForFunction(() => document.documentElement.dataset.reads === '1');
   await page.close();
   for (const name of keptFiles()) fetched.add(name);
-  return [...fetched].sort().map((name) => {
-    const bytes = readFileSync(join(siteDir, name));
-    return { name, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
-  });
+  return [...fetched].sort().map((name) => gzipped(siteDir, name));
+}
+
+// Until the service worker of the page's registration is `state` (the
+// version it fetched is kept), within a minute.
+function workerIs(page, state) {
+  return page.evaluate(
+    (wanted) =>
+      new Promise((resolve, reject) => {
+        const deadline = Date.now() + 60_000;
+        const poll = async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          if (registration?.[wanted]) resolve();
+          else if (Date.now() > deadline) reject(new Error(`no ${wanted} worker`));
+          else setTimeout(poll, 50);
+        };
+        poll();
+      }),
+    state,
+  );
+}
+
+// The bytes a first visit and a visit after an update put on the wire (the
+// server counts them, headers and all), the site served as HOSTING.txt asks
+// and gzipped as a host sends it, the service worker at work. Against them,
+// each file the visit needs once, gzipped.
+async function transfer() {
+  const site = await serveSite(siteDir, { asHosted: true, compressed: true });
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  const rebuilt = rebuiltSite(siteDir);
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(site.url);
+    await page.waitForFunction(() => document.documentElement.dataset.reads === '1');
+    await workerIs(page, 'active');
+    const first = site.bytesSent();
+    const firstFiles = keptFiles().map((name) => gzipped(siteDir, name));
+
+    site.serve(rebuilt.dir);
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.reads === '1');
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}));
+    await workerIs(page, 'waiting');
+    const update = site.bytesSent() - first;
+    // What the update changed: the page, the worker, and each file under a
+    // new name.
+    const changed = keptFiles(rebuilt.dir)
+      .filter((name) => name === 'index.html' || name === 'sw.js' || !existsSync(join(siteDir, name)))
+      .map((name) => gzipped(rebuilt.dir, name));
+    return { first, firstFiles, update, changed, requests: site.requests.length };
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close();
+    rmSync(rebuilt.dir, { recursive: true, force: true });
+  }
 }
 
 // Navigation start to the frame that first shows the game's text.
@@ -155,6 +212,7 @@ async function main() {
   const other = await openBrowser();
   try {
     const files = await firstVisit(browser.context, site.url);
+    const wire = await transfer();
     const loads = await timeToFirstText(browser.context, site.url);
 
     // A page with a short log and one with a long scrollback, each in a
@@ -199,6 +257,17 @@ async function main() {
     console.log('|---|---|---|');
     for (const f of files) console.log(`| ${f.name} | ${f.raw.toLocaleString('en')} | ${f.gzip.toLocaleString('en')} |`);
     console.log(`| first visit, all | ${files.reduce((s, f) => s + f.raw, 0).toLocaleString('en')} | ${total.toLocaleString('en')} (${kib(total)}) |`);
+    console.log('');
+    // On the wire: headers, and whatever a file fetched twice costs.
+    const once = (list) => list.reduce((sum, f) => sum + f.gzip, 0);
+    console.log('| Visit, served as HOSTING.txt asks and gzipped | On the wire | Each file once, gzip -9 | Difference |');
+    console.log('|---|---|---|---|');
+    for (const [label, sent, needed] of [
+      [`first visit (page, then the service worker's files)`, wire.first, once(wire.firstFiles)],
+      [`visit after an update (${wire.changed.map((f) => f.name).join(', ')})`, wire.update, once(wire.changed)],
+    ]) {
+      console.log(`| ${label} | ${sent.toLocaleString('en')} (${kib(sent)}) | ${needed.toLocaleString('en')} (${kib(needed)}) | ${(sent - needed).toLocaleString('en')} |`);
+    }
     console.log('');
     console.log('| Measurement | Median | 95th percentile | Max | Goal | Met |');
     console.log('|---|---|---|---|---|---|');

@@ -24,6 +24,9 @@ public:
     // The page's Undo button and its key take the move back.
     void offer_take_back(bool possible) override { take_back_possible_ = possible; }
     bool offers_take_back() const override { return true; }
+    // The page's shortcut for Undo, which the death screen names as a
+    // terminal names its key.
+    std::string_view take_back_key() const override { return "Alt+U"; }
 
 private:
     bool take_back_possible_ = false;

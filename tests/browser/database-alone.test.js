@@ -3,7 +3,7 @@
 // loses the game abandons what is in flight, which then ends as failed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createTransactions } from '../../src/browser/page/database.js';
+import { createTransactions, onBrowserWords } from '../../src/browser/page/database.js';
 
 // A transaction that ends only when told to: complete, or aborted.
 class Transaction extends EventTarget {
@@ -33,6 +33,8 @@ test('transactions: none for a tab that does not play; abandoned ones end as fai
     },
   };
   let playing = false;
+  const reported = [];
+  onBrowserWords((words) => reported.push(words));
   const { inDatabase, abandonAll } = createTransactions(() => database, () => playing);
 
   assert.equal(await inDatabase('readwrite', () => {}), 'the game is being played in another tab');
@@ -44,13 +46,16 @@ test('transactions: none for a tab that does not play; abandoned ones end as fai
   opened[0].complete();
   assert.equal(await written, null);
   abandonAll();
-  assert.equal(await waiting, 'The transaction was aborted.');
+  assert.equal(await waiting, 'the browser cancelled it');
   assert.equal(opened.length, 2);
 
-  // Work that throws aborts its transaction and says why.
+  // Work that throws aborts its transaction and says why, in the page's
+  // words; the browser's are kept for a bug report.
   const thrown = await inDatabase('readwrite', () => {
-    throw new Error('the key is no key');
+    throw Object.assign(new Error('Key already exists in the object store.'), { name: 'ConstraintError' });
   });
-  assert.equal(thrown, 'the key is no key');
+  assert.equal(thrown, 'a saved game of that name is already stored');
   assert.equal(opened[2].done, true);
+  assert.equal(reported[0], 'AbortError: The transaction was aborted.');
+  assert.equal(reported.at(-1), 'ConstraintError: Key already exists in the object store.');
 });

@@ -2,12 +2,19 @@
 // with the server gone starts and answers a command; a new version takes
 // over whole, whatever the host's dates.
 import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, existsSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { GamePage, OPENING, openBrowser, serveSite, siteDir, storedGames, waitForPlace } from './support.js';
+import {
+  GamePage,
+  OPENING,
+  openBrowser,
+  rebuiltSite,
+  serveSite,
+  siteDir,
+  storedGames,
+  waitForPlace,
+} from './support.js';
 
 // Until the service worker runs the page's origin.
 function workerReady(page) {
@@ -115,42 +122,10 @@ test('the manifest makes the page installable, with icons of its own', async () 
   // the service worker agree on.
   const page = readFileSync(join(siteDir, 'index.html'), 'utf8');
   const worker = readFileSync(join(siteDir, 'sw.js'), 'utf8');
-  const hashed = [...page.matchAll(/"((?:main|style|thornwallowtrail)\.[0-9a-f]{12}\.(?:js|css|wasm))"/g)].map((m) => m[1]);
-  assert.equal(hashed.length, 4);
+  const hashed = [...page.matchAll(/"((?:start|main|style|thornwallowtrail)\.[0-9a-f]{12}\.(?:js|css|wasm))"/g)].map((m) => m[1]);
+  assert.equal(hashed.length, 5);
   for (const name of hashed) assert.ok(worker.includes(`'${name}'`), name);
 });
-
-// The site as a rebuild from changed sources lays it out: every hashed file
-// the page names changed and under its new hash, the page and the worker
-// naming them, the worker's cache under a new version.
-function rebuiltSite(from) {
-  const to = mkdtempSync(join(tmpdir(), 'thornwallowtrail-site-'));
-  const renamed = new Map();
-  const names = readdirSync(from);
-  const index = readFileSync(join(from, 'index.html'), 'utf8');
-  for (const name of names) {
-    const hashed = /^(\w+)\.[0-9a-f]{12}(\.\w+)$/.exec(name);
-    if (!hashed || !index.includes(`"${name}"`)) continue;
-    const [, stem, extension] = hashed;
-    // A module takes a custom section at its end: id 0, its size, the name.
-    const added =
-      extension === '.wasm' ? Buffer.from([0, 8, 7, ...Buffer.from('rebuilt')]) : Buffer.from('\n/* rebuilt */\n');
-    const bytes = Buffer.concat([readFileSync(join(from, name)), added]);
-    const rebuilt = `${stem}.${createHash('sha256').update(bytes).digest('hex').slice(0, 12)}${extension}`;
-    renamed.set(name, rebuilt);
-    writeFileSync(join(to, rebuilt), bytes);
-  }
-  for (const name of names.filter((name) => !renamed.has(name))) {
-    let bytes = readFileSync(join(from, name));
-    if (name === 'index.html' || name === 'sw.js') {
-      let text = bytes.toString();
-      for (const [old, rebuilt] of renamed) text = text.replaceAll(old, rebuilt);
-      bytes = Buffer.from(text.replace(/'thornwallowtrail-[0-9a-f]{12}'/, "'thornwallowtrail-0123456789ab'"));
-    }
-    writeFileSync(join(to, name), bytes);
-  }
-  return { dir: to, pageScript: renamed.get(names.find((name) => name.startsWith('main.'))) };
-}
 
 // As most static hosts serve files: dated days ago, no Cache-Control, so the
 // browser's HTTP cache holds them as fresh. The new version must play all the
@@ -184,7 +159,7 @@ test('a new version from a host that sends old dates takes over whole and keeps 
         return Number(reads ?? 0) >= 1 || failed === 'true';
       });
       assert.equal(await page.locator('#failed').isVisible(), false, await page.locator('#notice').textContent());
-      assert.equal(await page.locator('script[data-module]').getAttribute('src'), rebuilt.pageScript);
+      assert.equal(await page.locator('script[data-page]').getAttribute('data-page'), rebuilt.pageScript);
       assert.equal(await game.shown(), kept);
     }
     assert.deepEqual(await storedGames(page), ['before the update']);
@@ -195,5 +170,113 @@ test('a new version from a host that sends old dates takes over whole and keeps 
     browser.remove();
     await site.close();
     rmSync(rebuilt.dir, { recursive: true, force: true });
+  }
+});
+
+// Served as HOSTING.txt asks: the service worker takes what the page fetched
+// under a hash from the HTTP cache, and asks the server again only for what
+// keeps its name. Registered once the game runs, it never races the page.
+test('a first visit downloads each file once, the service worker included', async () => {
+  const site = await serveSite(siteDir, { asHosted: true });
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  try {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await workerReady(game.page);
+    const downloads = {};
+    for (const { path, status } of site.requests) {
+      if (status === 200) downloads[path] = (downloads[path] ?? 0) + 1;
+    }
+    const hashed = readdirSync(siteDir).filter((name) => /\.[0-9a-f]{12}\./.test(name));
+    for (const name of hashed) assert.equal(downloads[`/${name}`], 1, `${name}: ${JSON.stringify(downloads)}`);
+    // The page once for the visit, and once more for the worker, as the
+    // visit asked for it with the seed in its address.
+    assert.ok(downloads['/'] <= 2 && downloads['/index.html'] === undefined, JSON.stringify(downloads));
+    assert.equal(downloads['/sw.js'], 1);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close();
+  }
+});
+
+// A host whose cache keeps serving the last version's page beside the new
+// worker: the worker finds that out from the page alone, at each visit, and
+// the game plays on from the kept version without a word.
+test('a host that keeps serving an old page costs each visit the page and the worker, and says nothing', async () => {
+  const rebuilt = rebuiltSite(siteDir);
+  copyFileSync(join(siteDir, 'index.html'), join(rebuilt.dir, 'index.html'));
+  const site = await serveSite(siteDir, { asHosted: true });
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  try {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await workerReady(game.page);
+    site.serve(rebuilt.dir);
+    const added = readdirSync(rebuilt.dir).filter((name) => !existsSync(join(siteDir, name)));
+    assert.ok(added.length >= 3, added.join(', '));
+    for (let visit = 0; visit < 2; visit += 1) {
+      const asked = site.requests.length;
+      const sent = site.bytesSent();
+      await game.page.reload();
+      await game.waitForRead(1);
+      // The browser looks for a new worker after a navigation, in its own
+      // time: asked now, it tries the new worker and gives it up.
+      await game.page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        while (registration.installing) await new Promise((resolve) => setTimeout(resolve, 50));
+      });
+      const paths = site.requests.slice(asked).map(({ path }) => path);
+      assert.deepEqual(paths.filter((path) => added.includes(path.slice(1))), [], `visit ${visit}: ${paths}`);
+      const cost = site.bytesSent() - sent;
+      assert.ok(cost < 16 * 1024, `visit ${visit}: ${cost} bytes for ${paths}`);
+      assert.equal(await game.page.locator('#notice').textContent(), '');
+      assert.equal(await game.page.locator('#failed').isVisible(), false);
+    }
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close();
+    rmSync(rebuilt.dir, { recursive: true, force: true });
+  }
+});
+
+// Load again drops the kept files only once the network has answered with
+// the page: offline, the page opens again from them, as the page's own.
+test('Load again while offline keeps the offline copy; online it fetches the site afresh', async () => {
+  const site = await serveSite();
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  try {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await workerReady(game.page);
+    // A kept module that is no module: the page fails to start from it.
+    await game.page.evaluate(async () => {
+      const [name] = await caches.keys();
+      const cache = await caches.open(name);
+      const file = document.querySelector('script[data-module]').dataset.module;
+      await cache.put(file, new Response('no module', { headers: { 'Content-Type': 'application/wasm' } }));
+    });
+    const failed = () => game.page.waitForFunction(() => document.documentElement.dataset.failed === 'true');
+    await game.page.reload();
+    await failed();
+
+    site.offline = true;
+    await Promise.all([game.page.waitForEvent('load'), game.page.getByRole('button', { name: 'Load again' }).click()]);
+    await failed();
+    const kept = await game.page.evaluate(async () => ({
+      caches: (await caches.keys()).length,
+      worker: Boolean(await navigator.serviceWorker.getRegistration()),
+    }));
+    assert.deepEqual(kept, { caches: 1, worker: true });
+
+    site.offline = false;
+    await Promise.all([game.page.waitForEvent('load'), game.page.getByRole('button', { name: 'Load again' }).click()]);
+    await game.waitForRead(1);
+    assert.equal(await game.page.locator('#failed').isVisible(), false);
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close();
   }
 });

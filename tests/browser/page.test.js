@@ -4,7 +4,14 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import { GamePage, holdDatabase, OPENING, openBrowser, siteAndBrowserForTheFile } from './support.js';
+import {
+  chooseSetting,
+  GamePage,
+  holdDatabase,
+  OPENING,
+  openBrowser,
+  siteAndBrowserForTheFile,
+} from './support.js';
 
 const require = createRequire(import.meta.url);
 const shared = siteAndBrowserForTheFile();
@@ -117,6 +124,36 @@ test('the end of a game says so and offers another', async () => {
   });
 });
 
+// Undo at the game's last read takes back what ended it: the game goes on,
+// and the page no longer says it ended. (A win ends at the same read, but no
+// scene raises one yet.)
+const ENDINGS = [
+  ['exit', 1, [...OPENING, 'look pocket', 'exit']],
+  ['a death and exit', 1, [...OPENING, 'look pocket', 'climb', 'jump', 'x']],
+];
+
+test('Undo at the last read after exit, or after a death and exit, withdraws the ending', async () => {
+  for (const [what, seed, lines] of ENDINGS) {
+    await withGame(seed, async (game) => {
+      await game.play(lines);
+      assert.match(await game.shown(), /Thanks for playing, come back soon!\n$/, what);
+      assert.equal(await game.page.locator('#ended').isVisible(), true, what);
+      assert.equal(await game.page.locator('#notice').textContent(), 'The game has ended.', what);
+      await game.page.locator('#play-again').focus();
+
+      const reads = await game.reads();
+      await game.page.locator('#undo').click();
+      await game.waitForRead(reads + 1);
+      assert.match(await game.lastScreen(), /^\[Took back: /, what);
+      assert.equal(await game.page.locator('#ended').isVisible(), false, what);
+      assert.equal(await game.page.locator('#notice').textContent(), '', what);
+      assert.equal(await focused(game), 'command', what);
+      await game.type('look pocket');
+      assert.match(await game.lastScreen(), /pocket/i, what);
+    });
+  }
+});
+
 test('the theme and the text size are remembered', async () => {
   await withGame(1, async (game) => {
     await game.page.locator('#theme').selectOption('dark');
@@ -219,30 +256,65 @@ test('a clear makes a screen reader hear only the new text', async () => {
   });
 });
 
-test('a module or script that fails to load leaves the page\'s own words, and Load again starts the game', async () => {
-  for (const [pattern, answer, detail] of [
-    ['**/*.wasm', (route) => route.abort(), /Failed to fetch/],
-    ['**/*.wasm', (route) => route.fulfill({ status: 404 }), /both async and sync fetching of the wasm failed/],
-    ['**/thornwallowtrail*.js', (route) => route.abort(), /its script did not arrive/],
-  ]) {
-    const page = await shared.browser.context.newPage();
-    await page.route(pattern, answer);
-    await page.goto(`${shared.site.url}?seed=1`);
-    await page.waitForFunction(() => document.documentElement.dataset.failed === 'true');
-    assert.equal(
-      await page.locator('#notice').textContent(),
-      'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.',
-      pattern,
-    );
-    // The engine's words are for a bug report, below the sentence.
-    assert.match(await page.locator('#failed-detail').textContent(), detail);
-    assert.equal(await page.locator('#command').isDisabled(), true);
+// Every file the page needs, each dropped in turn as one lost request or a
+// partial deploy would drop it: the page says so in its own words, the
+// browser's below, and Load again starts the game.
+const NOT_LOADED =
+  'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.';
+const MODULE_FAILED = /For a bug report: .*(dynamically imported module|Failed to fetch|import)/;
+const DROPPED = [
+  ...['main', 'database', 'settings', 'log', 'input', 'tabs', 'saves', 'place'].map((module) => [
+    `**/${module}.*.js`,
+    (route) => route.abort(),
+    MODULE_FAILED,
+  ]),
+  ['**/*.wasm', (route) => route.abort(), /Failed to fetch/],
+  ['**/*.wasm', (route) => route.fulfill({ status: 404 }), /both async and sync fetching of the wasm failed/],
+  ['**/thornwallowtrail*.js', (route) => route.abort(), /its script did not arrive/],
+];
 
-    await page.unroute(pattern);
+test("each file that fails to load leaves the page's own words, and Load again starts the game", async () => {
+  for (const [pattern, answer, detail] of DROPPED) {
+    const page = await shared.browser.context.newPage();
+    try {
+      await page.route(pattern, answer);
+      await page.goto(`${shared.site.url}?seed=1`);
+      await page.waitForFunction(() => document.documentElement.dataset.failed === 'true');
+      assert.equal(await page.locator('#notice').textContent(), NOT_LOADED, pattern);
+      // The engine's words are for a bug report, below the sentence.
+      assert.match(await page.locator('#failed-detail').textContent(), detail, pattern);
+      assert.equal(await page.locator('#command').isDisabled(), true);
+
+      await page.unroute(pattern);
+      const game = new GamePage(page);
+      await Promise.all([page.waitForEvent('load'), page.getByRole('button', { name: 'Load again' }).click()]);
+      await game.waitForRead(1);
+      assert.equal(await page.locator('#failed').isVisible(), false);
+    } finally {
+      await page.close();
+    }
+  }
+});
+
+// The file that starts the others can say nothing itself: the page says it
+// once the script has had the time to start.
+test('without the script that starts the page, the page says so itself and offers to load again', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    await page.route('**/start.*.js', (route) => route.abort());
+    await page.goto(`${shared.site.url}?seed=1`);
+    const stopped = page.locator('#not-started');
+    assert.equal(await stopped.isVisible(), false);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('not-started')).visibility === 'visible', null, {
+      timeout: 20_000,
+    });
+    assert.match(await stopped.textContent(), /^The game has not started: a file it needs may not have arrived\./);
+    await page.unroute('**/start.*.js');
     const game = new GamePage(page);
-    await Promise.all([page.waitForEvent('load'), page.getByRole('button', { name: 'Load again' }).click()]);
+    await Promise.all([page.waitForEvent('load'), stopped.getByRole('link', { name: 'Load again' }).click()]);
     await game.waitForRead(1);
-    assert.equal(await page.locator('#failed').isVisible(), false);
+    assert.equal(await stopped.isVisible(), false);
+  } finally {
     await page.close();
   }
 });
@@ -293,7 +365,8 @@ test('on a phone a wide picture is drawn whole and smaller, at every text size, 
     await game.waitForRead(1);
     await game.play(OPENING);
     for (const size of ['14', '16', '19', '23']) {
-      await page.locator('#font-size').selectOption(size);
+      await chooseSetting(page, 'font-size', size);
+      await page.locator('#log').click(); // the menu closes over the log
       const drawn = await page.evaluate(() => {
         const log = document.getElementById('log');
         const picture = [...log.querySelectorAll('.screen.current .picture')].at(-1);
@@ -353,7 +426,47 @@ test('on a phone a wide picture is drawn whole and smaller, at every text size, 
       assert.ok(inked > 0, `text size ${size}: the last column is not drawn on the screen`);
     }
   } finally {
-    await page.locator('#font-size').selectOption('16');
+    await chooseSetting(page, 'font-size', '16');
+    await page.close();
+  }
+});
+
+// Zoomed far, a page has few CSS pixels: 320 by 256 is a 1280-pixel window
+// at 400 %, 195 by 422 a 390-pixel phone at 200 %. The log keeps at least
+// half the height at each size, with a notice shown too; where the controls
+// fold into the menu, it opens over the log and closes again.
+test('at every size and zoom the log keeps at least half the height, and the menu reaches every control', async () => {
+  const page = await shared.browser.context.newPage();
+  try {
+    const game = new GamePage(page);
+    await page.goto(`${shared.site.url}?seed=1`);
+    await game.waitForRead(1);
+    await game.play([...OPENING, 'look pocket']);
+    for (const [width, height] of [[320, 256], [195, 422], [390, 844], [844, 390], [640, 400], [500, 520], [800, 600], [1280, 800]]) {
+      await page.setViewportSize({ width, height });
+      await page.evaluate(() => {
+        document.getElementById('notice').textContent = 'A notice of one line.';
+      });
+      const log = await page.locator('#log').boundingBox();
+      assert.ok(log.height >= height / 2, `${width}×${height}: the log is ${log.height}px high`);
+      if (!(await page.locator('#menu').isVisible())) continue;
+      assert.equal(await page.locator('#font-size').isVisible(), false, `${width}×${height}`);
+      await page.locator('#menu').click();
+      assert.equal(await page.locator('#menu').getAttribute('aria-expanded'), 'true');
+      for (const id of ['undo', 'new-game', 'download-transcript', 'theme', 'font-size', 'pictures']) {
+        await page.locator(`#${id}`).scrollIntoViewIfNeeded();
+        assert.equal(await page.locator(`#${id}`).isVisible(), true, `${width}×${height}: #${id}`);
+      }
+      await page.keyboard.press('Escape');
+      assert.equal(await page.locator('#font-size').isVisible(), false, `${width}×${height}`);
+      assert.equal(await focused(game), 'menu');
+    }
+    // The smallest page can still be played.
+    await page.setViewportSize({ width: 320, height: 256 });
+    await game.type('look');
+    assert.match(await game.lastScreen(), /There are trees all around you/);
+    assert.deepEqual(game.errors, []);
+  } finally {
     await page.close();
   }
 });

@@ -2,7 +2,7 @@
 // browser, are reported only once stored, and follow the store's rules as
 // the terminal does.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -157,8 +157,10 @@ test('a save the database refuses is reported as failed and leaves no game', asy
     await game.play(['save game', 'doomed']);
     assert.match(
       await game.shown(),
-      /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: the disk is full\n$/,
+      /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: the browser failed to do it\n$/,
     );
+    // The browser's own words, for a bug report, below the game.
+    assert.equal(await game.page.locator('#report').textContent(), 'For a bug report: the disk is full');
     await game.play(['load game', '99']);
     assert.match(await game.shown(), /------------\n99: Never mind\n/);
 
@@ -183,10 +185,11 @@ test('when the saved games cannot be read, a save fails rather than wipe them', 
     const game = new GamePage(page);
     await page.goto(`${site.url}?seed=2`);
     await game.waitForRead(1);
-    assert.match(
+    assert.equal(
       await page.locator('#notice').textContent(),
-      /The saved games of this browser could not be read: the database is locked/,
+      'The saved games of this browser could not be read: the browser failed to do it',
     );
+    assert.equal(await page.locator('#report').textContent(), 'For a bug report: the database is locked');
     await game.play([...OPENING, 'save game', 'over it']);
     assert.match(
       await game.shown(),
@@ -199,7 +202,10 @@ test('when the saved games cannot be read, a save fails rather than wipe them', 
   });
 });
 
-const SAVE_FAILED = /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: [^\n]+\n$/;
+// In the page's words; the browser's ("QuotaExceededError") are for a bug
+// report, below the game.
+const SAVE_FAILED =
+  /There was a problem saving your game, tell Orvo about it! Error is: the browser did not store it: the browser's storage for this page is full\n$/;
 
 test('with the storage quota used up, a save and an import end with an error and the game goes on', async () => {
   await withBrowser(async (browser) => {
@@ -214,14 +220,16 @@ test('with the storage quota used up, a save and an import end with an error and
     // The place, written meanwhile, failed too: said once, at the next command.
     const [saveFailed, placeFailed] = (await game.shown()).split(/(?<=\n)(?=Your place)/);
     assert.match(saveFailed, SAVE_FAILED);
-    assert.match(placeFailed, /^Your place in the game cannot be kept: [^\n]+\n$/);
+    assert.match(placeFailed, /^Your place in the game cannot be kept: the browser's storage for this page is full\n$/);
+    assert.match(await game.page.locator('#report').textContent(), /^For a bug report: QuotaExceededError/);
     // Ended by the abort itself, well before the time limit.
     assert.ok(Date.now() - started < 5000);
 
     await game.page.locator('#saves-panel summary').click();
     await bringIn(game.page, 'brought.json', savedGameFromTerminal());
     await game.page.waitForFunction(() =>
-      document.getElementById('saves-message').textContent.startsWith('Not brought in: the browser did not store it: '),
+      document.getElementById('saves-message').textContent ===
+        "Not brought in: the browser did not store it: the browser's storage for this page is full",
     );
     assert.equal(await game.page.locator('#saves-list li').count(), 0);
 
@@ -301,6 +309,100 @@ test('without IndexedDB the game plays without saved games and says so', async (
     assert.match(await game.shown(), /Error is: the browser did not store it: this browser keeps no saved games for this page\n$/);
     await page.locator('#saves-panel summary').click();
     assert.match(await page.locator('#saves-empty').textContent(), /does not keep them/);
+    assert.deepEqual(game.errors, []);
+  });
+});
+
+// A browser set not to let sites keep data (Chromium's setting in the
+// profile: its Web Locks and its database then refuse the page), and one
+// whose indexedDB throws when read, as Firefox's may then.
+const BLOCKED = [
+  {
+    what: "the browser's setting blocks site data",
+    profile: (folder) => {
+      mkdirSync(join(folder, 'Default'));
+      writeFileSync(
+        join(folder, 'Default', 'Preferences'),
+        JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }),
+      );
+    },
+    report: /UnknownError: The user denied permission/,
+  },
+  {
+    what: 'reading indexedDB throws',
+    init: () =>
+      Object.defineProperty(window, 'indexedDB', {
+        get() {
+          throw new DOMException('The operation is insecure.', 'SecurityError');
+        },
+      }),
+    report: /SecurityError: The operation is insecure/,
+  },
+];
+
+for (const c of BLOCKED) {
+  test(`where ${c.what}, the game plays without saving and says why`, async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-blocked-'));
+    c.profile?.(folder);
+    const browser = await openBrowser(folder);
+    try {
+      const page = await browser.context.newPage();
+      if (c.init) await page.addInitScript(c.init);
+      const game = new GamePage(page);
+      await page.goto(`${site.url}?seed=2`);
+      await game.waitForRead(1);
+      assert.equal(
+        await page.locator('#notice').textContent(),
+        "This browser's settings keep this page from storing anything: the game plays without saving.",
+      );
+      assert.match(await page.locator('#report').textContent(), c.report);
+      await game.play([...OPENING, 'save game', 'nowhere', 'look']);
+      assert.match(await game.shown(), /Error is: the browser did not store it: this browser keeps no saved games for this page\n/);
+      assert.match(await game.lastScreen(), /There are trees all around you/);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await browser.close();
+      browser.remove();
+    }
+  });
+}
+
+// A newer version of the page, open in another tab, asks for a newer
+// version of the database: this tab closes its own at once, so the newer one
+// opens, and tells its player to reload.
+test('a tab lets a newer version of the database open, and tells its player to reload', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=3`);
+    await game.play([...OPENING, 'save game', 'before']);
+    const newer = await browser.context.newPage();
+    await newer.goto(`${site.url}icon.svg`);
+    const opened = await newer.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const request = indexedDB.open('/saved_games', 1000);
+          let blocked = false;
+          request.onblocked = () => {
+            blocked = true;
+          };
+          request.onsuccess = () => {
+            request.result.close();
+            resolve(blocked ? 'blocked first' : 'opened');
+          };
+          request.onerror = () => resolve(request.error.name);
+          setTimeout(() => resolve('still blocked'), 5000);
+        }),
+    );
+    assert.equal(opened, 'opened');
+    await waitForText(
+      game.page,
+      '#notice',
+      'A newer version of this page was opened in another tab: reload this page to go on saving.',
+    );
+    await game.play(['save game', 'after']);
+    assert.match(
+      await game.shown(),
+      /Error is: the browser did not store it: a newer version of this page has the saved games: reload this page\n$/,
+    );
     assert.deepEqual(game.errors, []);
   });
 });

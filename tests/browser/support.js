@@ -2,12 +2,14 @@
 // 127.0.0.1, headless Chromium, a page driven line by line, the terminal
 // build driven through pipes, and the walkthrough of the C++ tests.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -29,14 +31,33 @@ const TYPES = {
 
 // The site as a static host serves it: by default never to be cached; with
 // `lastModified`, as most hosts serve files, with that date and no
-// Cache-Control, which lets the browser keep them fresh for a while. `serve`
-// puts another folder in its place, as a host does when a new version lands.
-export async function serveSite(dir = siteDir, { lastModified } = {}) {
-  const headers = lastModified
-    ? { 'Last-Modified': lastModified.toUTCString() }
-    : { 'Cache-Control': 'no-store' };
+// Cache-Control, which lets the browser keep them fresh for a while; with
+// `asHosted`, as HOSTING.txt asks (the files named by their hash cached for
+// ever, the rest revalidated by their ETag); with `compressed`, gzipped for a
+// browser that takes it. `serve` puts another folder in its place, as a host
+// does when a new version lands; `offline` drops every request, as a network
+// gone does; `requests` lists what was asked for ({ path, status }), and `bytesSent` counts
+// what went on the wire.
+export async function serveSite(dir = siteDir, { lastModified, asHosted = false, compressed = false } = {}) {
+  const requests = [];
+  let offline = false;
+  let bytesSent = 0;
+  const sockets = new Set();
+  const headersFor = (path, body) => {
+    if (asHosted) {
+      if (/\.[0-9a-f]{12}\.\w+$/.test(path)) return { 'Cache-Control': 'public, max-age=31536000, immutable' };
+      return { 'Cache-Control': 'no-cache', ETag: `"${createHash('sha256').update(body).digest('hex').slice(0, 16)}"` };
+    }
+    return lastModified ? { 'Last-Modified': lastModified.toUTCString() } : { 'Cache-Control': 'no-store' };
+  };
   const server = createServer((request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const asked = { path, status: 200 };
+    requests.push(asked);
     const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
     if (!file.startsWith(dir + sep)) {
       response.writeHead(403).end();
@@ -46,18 +67,41 @@ export async function serveSite(dir = siteDir, { lastModified } = {}) {
     try {
       body = readFileSync(file);
     } catch {
+      asked.status = 404;
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', ...headers });
+    const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', ...headersFor(path, body) };
+    if (headers.ETag && request.headers['if-none-match'] === headers.ETag) {
+      asked.status = 304;
+      response.writeHead(304, headers).end();
+      return;
+    }
+    if (compressed && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      body = gzipSync(body, { level: 9 });
+      Object.assign(headers, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+    }
+    response.writeHead(200, headers);
     response.end(body);
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => {
+      bytesSent += socket.bytesWritten;
+      sockets.delete(socket);
+    });
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     serve: (other) => {
       dir = resolve(other);
     },
+    set offline(value) {
+      offline = value;
+    },
+    bytesSent: () => [...sockets].reduce((sum, socket) => sum + socket.bytesWritten, bytesSent),
     close: () =>
       new Promise((done) => {
         server.close(done);
@@ -180,6 +224,15 @@ export class GamePage {
   }
 }
 
+// Chooses a setting at the top of the page, through the menu where a small
+// page folds the controls into one.
+export async function chooseSetting(page, id, value) {
+  if (await page.locator('#menu').isVisible()) {
+    if ((await page.locator('#menu').getAttribute('aria-expanded')) !== 'true') await page.locator('#menu').click();
+  }
+  await page.locator(`#${id}`).selectOption(value);
+}
+
 // The terminal build with its input and output through pipes.
 export function playInTerminal(lines, { seed, saveDir, transcript, screenReader }) {
   const args = [`--seed=${seed}`];
@@ -193,6 +246,18 @@ export function playInTerminal(lines, { seed, saveDir, transcript, screenReader 
   });
   if (result.error) throw result.error;
   return result.stdout;
+}
+
+// The lines shown after the last time `command` was typed, in a transcript's
+// text: what the game showed from then on, clears left out.
+export function shownAfter(transcript, command) {
+  const lines = transcript.split('\n');
+  const from = lines.lastIndexOf(command === '' ? '>' : `> ${command}`);
+  return lines
+    .slice(from + 1)
+    .filter((line) => line.startsWith('|'))
+    .map((line) => `${line.slice(2)}\n`)
+    .join('');
 }
 
 // The legs of tests/support/walkthrough.h, read from the header itself so
@@ -331,6 +396,43 @@ export function releaseDatabase(page) {
   return page.evaluate(() => {
     window.databaseReleased = true;
   });
+}
+
+// The site as a rebuild from changed sources lays it out: every hashed file
+// the page names (but those other modules import) changed and under its new hash, the page and the worker
+// naming them, the worker's cache under a new version.
+export function rebuiltSite(from) {
+  const to = mkdtempSync(join(tmpdir(), 'thornwallowtrail-site-'));
+  const renamed = new Map();
+  const names = readdirSync(from);
+  const index = readFileSync(join(from, 'index.html'), 'utf8');
+  // A module that others import keeps its name, which they carry.
+  const imported = names
+    .filter((name) => name.endsWith('.js') && name !== 'sw.js')
+    .map((name) => readFileSync(join(from, name), 'utf8'))
+    .join('\n');
+  for (const name of names) {
+    const hashed = /^(\w+)\.[0-9a-f]{12}(\.\w+)$/.exec(name);
+    if (!hashed || !index.includes(`"${name}"`) || imported.includes(`'./${name}'`)) continue;
+    const [, stem, extension] = hashed;
+    // A module takes a custom section at its end: id 0, its size, the name.
+    const added =
+      extension === '.wasm' ? Buffer.from([0, 8, 7, ...Buffer.from('rebuilt')]) : Buffer.from('\n/* rebuilt */\n');
+    const bytes = Buffer.concat([readFileSync(join(from, name)), added]);
+    const rebuilt = `${stem}.${createHash('sha256').update(bytes).digest('hex').slice(0, 12)}${extension}`;
+    renamed.set(name, rebuilt);
+    writeFileSync(join(to, rebuilt), bytes);
+  }
+  for (const name of names.filter((name) => !renamed.has(name))) {
+    let bytes = readFileSync(join(from, name));
+    if (name === 'index.html' || name === 'sw.js') {
+      let text = bytes.toString();
+      for (const [old, rebuilt] of renamed) text = text.replaceAll(old, rebuilt);
+      bytes = Buffer.from(text.replace(/'thornwallowtrail-[0-9a-f]{12}'/, "'thornwallowtrail-0123456789ab'"));
+    }
+    writeFileSync(join(to, name), bytes);
+  }
+  return { dir: to, pageScript: renamed.get(names.find((name) => name.startsWith('main.'))) };
 }
 
 // A browser of its own for the body, so no test sees another's games or

@@ -64,11 +64,22 @@ test('a waiting tab never starts by itself, and takes the game over when asked',
     assert.equal(await second.reads(), 0);
     assert.equal(await role(second), 'waiting');
 
+    // Where the first tab will say it lost the game: a live region, there
+    // for a screen reader before the words come.
+    const liveRegion = () =>
+      first.page.evaluate(() => {
+        const region = document.getElementById('elsewhere-text').closest('[role="status"], [role="alert"], [aria-live]');
+        return region !== null && region.closest('[hidden]') === null && getComputedStyle(region).display !== 'none';
+      });
+    assert.equal(await liveRegion(), true);
     await second.page.getByRole('button', { name: 'Play here' }).click();
     await second.waitForRead(1);
     await waitForRole(first, 'lost');
     assert.equal(await first.page.locator('#elsewhere-text').textContent(), 'The game is now played in another tab of this browser.');
+    assert.equal(await liveRegion(), true);
     assert.equal(await first.page.locator('#command').isDisabled(), true);
+    // The focus, which was on the input gone quiet, is on what brings the game back.
+    assert.equal(await first.page.evaluate(() => document.activeElement?.id), 'play-here');
 
     // And back.
     await first.page.getByRole('button', { name: 'Play here' }).click();

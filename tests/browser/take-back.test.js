@@ -7,7 +7,16 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { executable, GamePage, OPENING, playInTerminal, serveSite, walkthrough, withBrowser } from './support.js';
+import {
+  executable,
+  GamePage,
+  OPENING,
+  playInTerminal,
+  serveSite,
+  shownAfter,
+  walkthrough,
+  withBrowser,
+} from './support.js';
 
 let site;
 before(async () => {
@@ -16,18 +25,6 @@ before(async () => {
 after(async () => {
   await site?.close();
 });
-
-// The lines shown after the last time `command` was typed, in a transcript's
-// text: what the game showed from then on, clears left out.
-function shownAfter(transcript, command) {
-  const lines = transcript.split('\n');
-  const from = lines.lastIndexOf(command === '' ? '>' : `> ${command}`);
-  return lines
-    .slice(from + 1)
-    .filter((line) => line.startsWith('|'))
-    .map((line) => `${line.slice(2)}\n`)
-    .join('');
-}
 
 // The same from the page's log.
 function shownOnPageAfter(page, command) {
@@ -85,7 +82,9 @@ async function assertReplaysIntoItself(game, folder) {
     return text.slice(text.indexOf('\n'));
   };
   assert.match(afterItsFirstLine(played), /\n< took back\n/);
-  assert.equal(afterItsFirstLine(replayed), afterItsFirstLine(played));
+  // Through pipes the replay has no key to name on the death screen.
+  const keyless = afterItsFirstLine(played).replace('| Or press Alt+U to take back the move that killed you.\n', '');
+  assert.equal(afterItsFirstLine(replayed), keyless);
 }
 
 async function takeBack(game, how) {
@@ -141,6 +140,21 @@ for (const c of cases) {
     }
   });
 }
+
+// As a terminal names its key there, the page names its shortcut.
+test('the death screen names the shortcut that takes the death back', async () => {
+  await withBrowser(async (browser) => {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
+    await game.play([...OPENING, 'look pocket', 'climb', 'jump']);
+    assert.match(
+      await game.lastScreen(),
+      /or anything else to exit\nOr press Alt\+U to take back the move that killed you\.\n$/,
+    );
+    await takeBack(game, 'Alt+U');
+    assert.match(await game.lastScreen(), /^\[Took back: jump\]\n/);
+    assert.deepEqual(game.errors, []);
+  });
+});
 
 test('Undo is offered only when there is a move to take back, Alt+U is told so, and the transcript records it', async () => {
   await withBrowser(async (browser) => {

@@ -145,7 +145,8 @@ test('a file is brought in only if its size allows, and a read error is reported
     window.failReads = true;
   });
   await bringIn(game.page, 'kept.json', savedGameFromTerminal());
-  await waitForText(game.page, '#saves-message', 'Not brought in: the file could not be read: the disk went away');
+  await waitForText(game.page, '#saves-message', 'Not brought in: the browser could not read the file.');
+  assert.equal(await game.page.locator('#report').textContent(), 'For a bug report: NotReadableError: the disk went away');
   assert.deepEqual(await storedGames(game.page), []);
   assert.deepEqual(game.errors, []);
 });

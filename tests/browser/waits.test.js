@@ -73,6 +73,7 @@ const SCRIPTS = [
     seed: 5,
     lines: [...OPENING, 'climb', 'jump', 's', '', '', 'exit', ''],
     shows: /GAME OVER[\s\S]*Thick jungle/,
+    takesBackDeath: true,
     waits: { 'src/shell/game.cpp': ['after death'] },
   },
 ];
@@ -92,7 +93,12 @@ for (const script of SCRIPTS) {
   test(`the checked module waits as the terminal does: ${script.name}`, async () => {
     const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-waits-'));
     try {
-      const expected = playInTerminal(script.lines, { seed: script.seed, saveDir: folder });
+      // The page names its shortcut where the death can be taken back, as a
+      // terminal names its key; through pipes the terminal has none.
+      const expected = playInTerminal(script.lines, { seed: script.seed, saveDir: folder }).replace(
+        /or anything else to exit\n/,
+        (line) => (script.takesBackDeath ? `${line}Or press Alt+U to take back the move that killed you.\n` : line),
+      );
       assert.match(expected, script.shows);
       // Closed whatever happens: a tab left open would keep the next one waiting.
       const game = await GamePage.open(shared.browser.context, `${shared.site.url}?seed=${script.seed}`);

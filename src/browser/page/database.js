@@ -10,10 +10,46 @@ export const STORE = 'FILE_DATA';
 // A database that has answered nothing by then is treated as failed, so
 // that a save always ends.
 const DB_TIME_LIMIT_MS = 10_000;
+const TOO_LONG = 'the browser took too long to answer';
 
+// The browser's own words for what went wrong, for a bug report.
 export function describe(error) {
   if (!error) return 'unknown error';
+  if (error.name && error.message && error.name !== 'Error') return `${error.name}: ${error.message}`;
   return error.message || error.name || String(error);
+}
+
+// A failure the page names itself: nothing of the browser's to keep.
+export class PageFailure extends Error {}
+
+// Where the browser's words go, below the page's, for a bug report.
+let keepForReport = () => {};
+export function onBrowserWords(keep) {
+  keepForReport = keep;
+}
+
+// What went wrong in the page's words, which is what the player reads; the
+// browser's own are kept for a bug report.
+export function explain(error) {
+  if (error instanceof PageFailure) return error.message;
+  keepForReport(describe(error));
+  switch (error?.name) {
+    case 'QuotaExceededError':
+      return "the browser's storage for this page is full";
+    case 'SecurityError':
+      return "this browser's settings keep this page from storing anything";
+    case 'VersionError':
+    case 'InvalidStateError':
+      return 'a newer version of this page has the saved games: reload this page';
+    case 'ConstraintError':
+      return 'a saved game of that name is already stored';
+    case 'AbortError':
+      return 'the browser cancelled it';
+    case 'UnknownError':
+      return "the browser could not reach its storage for this page";
+    default:
+      return 'the browser failed to do it';
+  }
 }
 
 // Ends with null once the transaction is done, or what went wrong: an
@@ -28,7 +64,7 @@ export function finished(transaction) {
       } catch {
         // Already ending.
       }
-      resolve('the browser took too long to answer');
+      resolve(TOO_LONG);
     }, DB_TIME_LIMIT_MS);
     const end = (failure) => {
       clearTimeout(timer);
@@ -39,15 +75,25 @@ export function finished(transaction) {
     });
     transaction.addEventListener('complete', () => end(null));
     transaction.addEventListener('abort', () =>
-      end(describe(transaction.error ?? requestError ?? new Error('the browser cancelled it'))),
+      end(explain(transaction.error ?? requestError ?? new PageFailure('the browser cancelled it'))),
     );
   });
 }
 
-export function openDatabase() {
+// The database of `factory` (the browser's indexedDB). A newer version of
+// the page asking for a newer version of the database has this one closed,
+// and `onVersionChange` tells the player.
+export function openDatabase(factory, onVersionChange) {
   return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the browser took too long to answer')), DB_TIME_LIMIT_MS);
-    const request = indexedDB.open(DB_NAME, DB_VERSION);
+    const timer = setTimeout(() => reject(new PageFailure(TOO_LONG)), DB_TIME_LIMIT_MS);
+    let request;
+    try {
+      request = factory.open(DB_NAME, DB_VERSION);
+    } catch (error) {
+      clearTimeout(timer);
+      reject(error);
+      return;
+    }
     request.onupgradeneeded = () => {
       const db = request.result;
       const store = db.objectStoreNames.contains(STORE)
@@ -57,7 +103,14 @@ export function openDatabase() {
     };
     request.onsuccess = () => {
       clearTimeout(timer);
-      resolve(request.result);
+      const db = request.result;
+      // Held open, it would block the newer version for as long as this tab
+      // lives.
+      db.onversionchange = () => {
+        db.close();
+        onVersionChange();
+      };
+      resolve(db);
     };
     request.onerror = () => {
       clearTimeout(timer);
@@ -65,7 +118,7 @@ export function openDatabase() {
     };
     request.onblocked = () => {
       clearTimeout(timer);
-      reject(new Error('another tab holds an older version of the saved games open'));
+      reject(new PageFailure('another tab holds an older version of the saved games open: close it, then reload this page'));
     };
   });
 }
@@ -86,7 +139,7 @@ export function createTransactions(getDatabase, mayWrite) {
     try {
       transaction = database.transaction(STORE, mode);
     } catch (error) {
-      return describe(error);
+      return explain(error);
     }
     const done = finished(transaction);
     inFlight.add(transaction);
@@ -100,7 +153,7 @@ export function createTransactions(getDatabase, mayWrite) {
         // Already ending.
       }
       await done;
-      return describe(error);
+      return explain(error);
     }
     return done;
   }

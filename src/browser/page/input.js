@@ -6,7 +6,7 @@
 // A read's answer that is no line: the player took the last move back.
 export const TAKE_BACK = Symbol('take back');
 
-export function createInput({ form, input, undo, logElement, log, isPlaying, onLeaving }) {
+export function createInput({ form, input, undo, logElement, log, isPlaying, onLeaving, onGoingOn }) {
   const history = [];
   let historyIndex = 0;
   let draft = '';
@@ -32,6 +32,7 @@ export function createInput({ form, input, undo, logElement, log, isPlaying, onL
     if (!isPlaying()) return new Promise(() => {});
     log.draw();
     if (reading === 'leaving') onLeaving();
+    else onGoingOn();
     input.disabled = false;
     // The input takes the focus when nothing has it (at the start, or after
     // a click on nothing), never from a control the player is using.

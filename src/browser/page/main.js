@@ -1,11 +1,12 @@
 // The page around the game: it starts the module, hands it the log, the
 // input, the saved games and the kept place, and settles which tab plays.
-import { createTransactions, describe } from './database.js';
+import { createTransactions, describe, onBrowserWords } from './database.js';
 import { createInput, TAKE_BACK } from './input.js';
 import { createLog } from './log.js';
 import { createPlace } from './place.js';
-import { createSavedGames, download, shownName } from './saves.js';
+import { createSavedGames, download } from './saves.js';
 import { setUpSettings } from './settings.js';
+import { NOT_LOADED, shownName, showFailure } from './start.js';
 import { coordinateTabs, LOCK_NAME } from './tabs.js';
 
 const SEED_MAX = (1n << 64n) - 1n;
@@ -27,6 +28,13 @@ let running = false; // the module was loaded and started
 let seed = '0';
 const transcript = [];
 
+// What the browser said of a failure the page tells in its own words.
+onBrowserWords((words) => {
+  const report = $('report');
+  report.textContent = `For a bug report: ${shownName(words)}`;
+  report.hidden = false;
+});
+
 const screen = createLog(logElement);
 const settings = setUpSettings({ theme: $('theme'), fontSize: $('font-size'), pictures: $('pictures') }, () => {
   screen.measureAdvance();
@@ -46,6 +54,32 @@ const reader = createInput({
   log: screen,
   isPlaying: () => page.role === 'playing',
   onLeaving: showEnded,
+  onGoingOn: withdrawEnded,
+});
+
+// ---- the menu ----
+
+// Where the page is small (a phone, or text zoomed far), the controls fold
+// into a menu, so the log keeps most of the height.
+const menu = $('menu');
+function openMenu(open) {
+  menu.setAttribute('aria-expanded', String(open));
+  document.querySelector('.bar').toggleAttribute('data-open', open);
+}
+menu.addEventListener('click', () => openMenu(menu.getAttribute('aria-expanded') !== 'true'));
+// Escape closes the saved games' panel, open inside the menu, first: this
+// runs before the panel's own handler, which would close it.
+document.addEventListener(
+  'keydown',
+  (event) => {
+    if (event.key !== 'Escape' || menu.getAttribute('aria-expanded') !== 'true' || $('saves-panel').open) return;
+    openMenu(false);
+    menu.focus();
+  },
+  { capture: true },
+);
+document.addEventListener('click', (event) => {
+  if (event.isTrusted && !menu.contains(event.target) && !$('controls').contains(event.target)) openMenu(false);
 });
 
 // ---- the end of the game ----
@@ -55,6 +89,16 @@ function showEnded() {
   if (!box.hidden) return;
   box.hidden = false;
   notice.textContent = 'The game has ended.';
+}
+
+// Undo at the last read took back what ended the game: it goes on.
+function withdrawEnded() {
+  const box = $('ended');
+  if (box.hidden) return;
+  const hadFocus = box.contains(document.activeElement);
+  box.hidden = true;
+  if (notice.textContent === 'The game has ended.') notice.textContent = '';
+  if (hadFocus) input.focus({ preventScroll: true });
 }
 
 function gameEnded() {
@@ -92,38 +136,15 @@ function chooseSeed() {
 function failedToStart(error) {
   if (page.role === 'failed') return;
   page.role = 'failed';
-  input.disabled = true;
-  $('elsewhere').hidden = true;
+  let sentence = NOT_LOADED;
   if (typeof WebAssembly !== 'object') {
-    notice.textContent = 'The game could not be loaded: this browser cannot run it, as it runs no WebAssembly.';
+    sentence = 'The game could not be loaded: this browser cannot run it, as it runs no WebAssembly.';
   } else if (running) {
-    notice.textContent =
+    sentence =
       'The game stopped on an error of its own. Load again to go on from your last command; your saved games are kept.';
-  } else {
-    notice.textContent =
-      'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.';
   }
-  $('failed-detail').textContent = `For a bug report: ${shownName(describe(error))}`;
-  $('failed').hidden = false;
-  document.documentElement.dataset.failed = 'true';
+  showFailure(sentence, describe(error));
 }
-
-// Past the service worker and whatever it kept: the next load is the
-// network's, and the worker is installed afresh from it.
-async function loadAgain() {
-  $('load-again').disabled = true;
-  const forget = async () => {
-    const registrations = (await navigator.serviceWorker?.getRegistrations()) ?? [];
-    await Promise.all(registrations.map((registration) => registration.unregister()));
-    if (typeof caches === 'undefined') return;
-    const keys = await caches.keys();
-    await Promise.all(keys.filter((key) => key.startsWith('thornwallowtrail-')).map((key) => caches.delete(key)));
-  };
-  // A browser that never answers reloads all the same.
-  await Promise.race([forget().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 3000))]);
-  location.reload();
-}
-$('load-again').addEventListener('click', loadAgain);
 
 async function play() {
   seed = chooseSeed();
@@ -153,6 +174,7 @@ async function play() {
       loadSavedGames: (directory) => {
         // The first the module asks of the page: from here on it runs.
         running = true;
+        keepFilesForNextVisit();
         return saves.loadSavedGames(directory);
       },
       gameEnded,
@@ -186,16 +208,26 @@ function setRole(next) {
 
 function begin() {
   if (page.role === 'playing' || page.role === 'failed') return;
-  $('elsewhere').hidden = true;
+  $('elsewhere-text').textContent = '';
+  $('play-here').hidden = true;
+  delete $('elsewhere').dataset.shown;
   setRole('playing');
   play();
 }
 
+// The sentence is said in a live region that is there from the start, so a
+// screen reader hears it.
+function showElsewhere(text) {
+  $('elsewhere-text').textContent = text;
+  $('play-here').hidden = false;
+  $('elsewhere').dataset.shown = 'true';
+}
+
 function wait() {
   setRole('waiting');
+  keepFilesForNextVisit();
   notice.textContent = '';
-  $('elsewhere-text').textContent = 'The game is open in another tab of this browser.';
-  $('elsewhere').hidden = false;
+  showElsewhere('The game is open in another tab of this browser.');
 }
 
 // Another tab took the game: this one stops reading and writing, and what
@@ -206,8 +238,10 @@ function lose() {
   setRole('lost');
   abandonAll();
   reader.stop();
-  $('elsewhere-text').textContent = 'The game is now played in another tab of this browser.';
-  $('elsewhere').hidden = false;
+  showElsewhere('The game is now played in another tab of this browser.');
+  // The input went quiet under the focus: the control that brings the game
+  // back takes it.
+  $('play-here').focus();
 }
 
 const { claim } = coordinateTabs({
@@ -243,5 +277,13 @@ try {
 }
 claim(takeOver);
 
-// The site's files kept for the next visit, which then starts offline.
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+// The site's files kept for the next visit, which then starts offline. Only
+// once this visit has its files (the game runs, or the tab waits), so that
+// the worker takes those named by their hash from the HTTP cache rather than
+// fetching them beside the page.
+let registered = false;
+function keepFilesForNextVisit() {
+  if (registered || !('serviceWorker' in navigator)) return;
+  registered = true;
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}

@@ -1,19 +1,14 @@
 // The saved games: copied from the browser's database into the game's
 // folder at the start, written back after each change the game makes, listed
 // in the panel, downloaded as files and brought in from them.
-import { describe, finished, openDatabase, STORE } from './database.js';
+import { explain, finished, openDatabase, PageFailure, STORE } from './database.js';
+import { shownName } from './start.js';
 
 export const MAX_SAVED_GAME = 1024 * 1024;
 const RESERVED_NAME = /^\.saved-game-\d+-\d+\.tmp$/;
 // A save slower than this says so.
 const SAVING_SHOWN_AFTER_MS = 300;
 
-// Control characters as the game shows them (C0, DEL and C1 as one '?'),
-// and the characters that reorder text (embeddings, overrides, isolates,
-// marks) as '?' too, so that no name can disguise itself or its
-// neighbours.
-const UNSAFE = /[\u0000-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
-export const shownName = (name) => name.replace(UNSAFE, '?');
 
 // Hands the bytes to the player as a file of that name.
 export function download(name, parts, type) {
@@ -80,21 +75,46 @@ export function createSavedGames(page) {
       throw error;
     }
     const failure = await done;
-    if (failure) throw new Error(failure);
+    if (failure) throw new PageFailure(failure);
     return records;
+  }
+
+  // The browser's database, or null where it has none for this page, or a
+  // SecurityError where its settings forbid the page to keep anything
+  // (reading it then throws in some browsers).
+  function databaseFactory() {
+    try {
+      return window.indexedDB ?? null;
+    } catch (error) {
+      return error;
+    }
+  }
+
+  // A newer version of the page, in another tab, needs the database: this
+  // tab lets it go, and stores nothing more.
+  function closedForNewerVersion() {
+    database = null;
+    loaded = false;
+    loadFailure = 'a newer version of this page has the saved games: reload this page';
+    notice.textContent = 'A newer version of this page was opened in another tab: reload this page to go on saving.';
+    listSavedGames();
   }
 
   // Called once the folder is made, before the game first reads it.
   async function loadSavedGames(directory) {
     saveDirectory = directory;
-    if (typeof indexedDB === 'undefined' || !indexedDB) {
+    const factory = databaseFactory();
+    if (!factory || factory instanceof Error) {
       loadFailure = 'this browser keeps no saved games for this page';
-      notice.textContent = 'This browser keeps no saved games for this page: the game plays without them.';
+      notice.textContent = factory
+        ? "This browser's settings keep this page from storing anything: the game plays without saving."
+        : 'This browser keeps no saved games for this page: the game plays without them.';
+      if (factory) explain(factory);
       listSavedGames();
       return;
     }
     try {
-      database = await openDatabase();
+      database = await openDatabase(factory, closedForNewerVersion);
       const records = await readRecords(database);
       const broken = [];
       for (const [key, value] of records) {
@@ -116,7 +136,13 @@ export function createSavedGames(page) {
         notice.textContent = `Some saved games of this browser are damaged and were left as they are: ${broken.join(', ')}`;
       }
     } catch (error) {
-      notice.textContent = `The saved games of this browser could not be read: ${describe(error)}`;
+      if (error?.name === 'SecurityError' || (error?.name === 'UnknownError' && /denied/i.test(error.message))) {
+        loadFailure = 'this browser keeps no saved games for this page';
+        notice.textContent = "This browser's settings keep this page from storing anything: the game plays without saving.";
+        explain(error);
+      } else {
+        notice.textContent = `The saved games of this browser could not be read: ${explain(error)}`;
+      }
     }
     listSavedGames();
   }
@@ -159,7 +185,7 @@ export function createSavedGames(page) {
       try {
         return await writeChanges();
       } catch (error) {
-        return describe(error);
+        return explain(error);
       }
     };
     syncing = syncing.then(run, run);
@@ -244,7 +270,8 @@ export function createSavedGames(page) {
     try {
       bytes = new Uint8Array(await file.slice(0, MAX_SAVED_GAME + 1).arrayBuffer());
     } catch (error) {
-      message.textContent = `Not brought in: the file could not be read: ${describe(error)}`;
+      explain(error);
+      message.textContent = 'Not brought in: the browser could not read the file.';
       return;
     }
     const encoder = new TextEncoder();

@@ -7,41 +7,55 @@
 
 const CACHE = 'thornwallowtrail-@VERSION@';
 // Each carries the first 12 hex digits of its SHA-256 in its name. The page
-// names the first four; the page's script imports the rest by their names.
-const NAMED = ['@MODULE_SCRIPT@', '@MODULE_WASM@', '@PAGE_SCRIPT@', '@STYLE_SHEET@'];
+// names the first five; the page's script imports the rest by their names.
+const NAMED = ['@MODULE_SCRIPT@', '@MODULE_WASM@', '@START_SCRIPT@', '@PAGE_SCRIPT@', '@STYLE_SHEET@'];
 const HASHED = [...NAMED@PAGE_MODULES@];
 const PAGES = ['./', 'index.html'];
-const FILES = [...PAGES, ...HASHED, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+// The files that keep their name from one version to the next.
+const NAMED_ALIKE = ['manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+const FILES = [...PAGES, ...HASHED, ...NAMED_ALIKE];
 
 async function sha256Prefix(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
   return [...digest.subarray(0, 6)].map((byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-// The version's files from the server itself, never from the browser's HTTP
-// cache: a host that sends an old Last-Modified and no Cache-Control lets
-// that cache hold the last version's index.html for days. They must belong
-// together: each hashed file has the hash its name carries (so each module
-// imports the others of its version), and the page names the first. Otherwise this version is not installed, and the
-// one before goes on. Each body is read as it comes, so that no answer holds
-// a connection that another file waits for.
+// The version's files, checked to belong together: the page names the
+// files of this version, and each hashed file has the hash its name
+// carries (so each module imports the others of its version). Otherwise
+// this version is not installed, and the one before goes on.
+//
+// The page comes first, and alone: a host that keeps serving an old page
+// costs each visit that page, never the rest. It and the other files that
+// keep their name are asked of the server itself ('no-cache': the HTTP
+// cache may answer only once the server says it holds the same), as a host
+// that sends an old Last-Modified and no Cache-Control lets that cache hold
+// the last version's page for days. A hashed file is that file wherever it
+// comes from: the HTTP cache holds it from the visit that installs this, so
+// a first visit fetches each file once. Each body is read as it comes, so
+// that no answer holds a connection that another file waits for.
+async function fetchFile(file, cache) {
+  const response = await fetch(new Request(file, { cache }));
+  if (!response.ok) throw new Error(`${file}: ${response.status}`);
+  const bytes = await response.arrayBuffer();
+  if (HASHED.includes(file) && !file.includes(`.${await sha256Prefix(bytes)}.`)) {
+    throw new Error(`${file} is not the file of that name`);
+  }
+  return new Response(bytes, { status: response.status, headers: response.headers });
+}
+
 async function fetchVersion() {
+  const page = await fetchFile('./', 'no-cache');
+  const text = await page.clone().text();
+  const missing = NAMED.find((name) => !text.includes(`"${name}"`));
+  if (missing) throw new Error(`the page does not name ${missing}`);
   const files = await Promise.all(
-    FILES.map(async (file) => {
-      const response = await fetch(new Request(file, { cache: 'reload' }));
-      if (!response.ok) throw new Error(`${file}: ${response.status}`);
-      const bytes = await response.arrayBuffer();
-      if (HASHED.includes(file) && !file.includes(`.${await sha256Prefix(bytes)}.`)) {
-        throw new Error(`${file} is not the file of that name`);
-      }
-      if (PAGES.includes(file)) {
-        const page = new TextDecoder().decode(bytes);
-        const missing = NAMED.find((name) => !page.includes(`"${name}"`));
-        if (missing) throw new Error(`${file} does not name ${missing}`);
-      }
-      return [file, new Response(bytes, { status: response.status, headers: response.headers })];
-    }),
+    [...HASHED, ...NAMED_ALIKE].map(async (file) => [
+      file,
+      await fetchFile(file, HASHED.includes(file) ? 'default' : 'no-cache'),
+    ]),
   );
+  files.push(['./', page], ['index.html', page.clone()]);
   const cache = await caches.open(CACHE);
   await Promise.all(files.map(([file, response]) => cache.put(file, response)));
 }
@@ -101,6 +115,8 @@ function distrust() {
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // Asked past every cache (the page's Load again): the network answers.
+  if (request.cache === 'no-store' || request.cache === 'reload') return;
   event.respondWith(
     (async () => {
       const cache = await keptFiles();

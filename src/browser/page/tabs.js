@@ -13,6 +13,9 @@ export const LOCK_NAME = 'thornwallowtrail-saved-games';
 // `wait` and `lose` make this tab play, wait, or stop for another.
 export function coordinateTabs({ locks, channel, role, begin, wait, lose, answerWithinMs = 300 }) {
   let answered = false; // another tab said it plays
+  // A browser whose settings forbid the page to keep anything refuses its
+  // Web Locks too: the tabs then agree over the channel.
+  let useLocks = Boolean(locks);
 
   // Without Web Locks, tabs that start together (a restored session) must
   // still agree on one player: each starting tab announces a random ticket,
@@ -28,9 +31,11 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
 
   function claim(takeOver) {
     const held = new Promise(() => {}); // until the tab closes or loses it
-    if (locks) {
+    if (useLocks) {
+      let answeredByLocks = false;
       locks
         .request(LOCK_NAME, takeOver ? { steal: true } : { ifAvailable: true }, (lock) => {
+          answeredByLocks = true;
           if (!lock) {
             wait();
             return undefined;
@@ -38,7 +43,15 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
           begin();
           return held;
         })
-        .catch(() => lose());
+        .catch(() => {
+          if (answeredByLocks) {
+            // Stolen by another tab.
+            lose();
+            return;
+          }
+          useLocks = false;
+          claim(takeOver);
+        });
       return;
     }
     if (!channel || takeOver) {
@@ -59,7 +72,7 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
       if (data.type === 'who') channel.postMessage({ type: 'starting', ticket });
     } else if (data.type === 'playing') {
       answered = true;
-    } else if (data.type === 'take' && !locks) {
+    } else if (data.type === 'take' && !useLocks) {
       lose();
     }
   });
