@@ -51,8 +51,9 @@ TEST(CommandLine, HelpAndVersionAnswerAndStartNothing) {
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_THAT(help.output, StartsWith("Usage: thornwallowtrail [OPTION]...\n"));
     for (const char* option :
-         {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR", "--screen-reader",
-          "--help", "--version", "lib/saved_games", "Ctrl-D"}) {
+         {"--seed=N", "--transcript=FILE", "--replay=FILE", "--save-dir=DIR", "--user-saves",
+          "$XDG_DATA_HOME/thornwallowtrail/saved_games", "--screen-reader", "--help", "--version",
+          "lib/saved_games", "Ctrl-D"}) {
         EXPECT_THAT(help.output, HasSubstr(option));
     }
     const ProgramRun version = run_with({"--version"}, "", dir.path());
@@ -373,6 +374,51 @@ TEST(CommandLine, SavedGamesGoWhereTheSaveFolderOptionSays) {
               std::vector<fs::path>{dir.path() / "games" / "of" / "mine" / "up a tree"});
     EXPECT_FALSE(fs::exists(dir.path() / "lib"));
     EXPECT_THAT(run.output, HasSubstr("1: up a tree\n"));
+}
+
+// What the desktop menu starts: saved games in the user's data folder,
+// whatever the working folder, which is left as it is. A relative
+// XDG_DATA_HOME names no folder, as the XDG base directories want.
+TEST(CommandLine, UserSavesGoToTheUsersDataFolder) {
+    struct Case {
+        const char* xdg_data_home;  // nullptr: unset; relative to the home folder otherwise
+        fs::path folder;            // the saved games' folder, under the home folder
+    };
+    const std::vector<Case> cases{
+        {nullptr, ".local/share/thornwallowtrail/saved_games"},
+        {"data", "data/thornwallowtrail/saved_games"},
+        {"", ".local/share/thornwallowtrail/saved_games"},
+    };
+    const std::string save_then_list = "\n\nclimb tree\nsave game\nup a tree\nload game\n99\n";
+    const std::string own_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    for (const Case& c : cases) {
+        TempDir home;
+        TempDir working;
+        ::setenv("HOME", home.path().c_str(), 1);
+        if (c.xdg_data_home == nullptr)
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME",
+                     *c.xdg_data_home ? (home.path() / c.xdg_data_home).c_str() : "relative", 1);
+        const ProgramRun run = run_with({"--user-saves"}, save_then_list, working.path());
+        EXPECT_EQ(run.exit_status, 0) << c.folder;
+        EXPECT_EQ(everything_in(home.path() / c.folder),
+                  std::vector<fs::path>{home.path() / c.folder / "up a tree"});
+        EXPECT_THAT(run.output, HasSubstr("1: up a tree\n"));
+        EXPECT_TRUE(everything_in(working.path()).empty()) << c.folder;
+    }
+    // Nowhere to put them: refused before anything is played.
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    TempDir working;
+    const ProgramRun run = run_with({"--user-saves"}, save_then_list, working.path());
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_THAT(run.errors, StartsWith("thornwallowtrail: --user-saves has no folder: neither "
+                                       "XDG_DATA_HOME nor HOME names one\n"));
+    EXPECT_TRUE(everything_in(working.path()).empty());
+    if (!own_home.empty())
+        ::setenv("HOME", own_home.c_str(), 1);
 }
 
 }  // namespace

@@ -102,6 +102,11 @@ TEST(Options, RefusedCommandLinesSayWhy) {
          "--continue cannot be used with --seed or --replay: a continued game goes on with its "
          "own"},
         {{"--continue=yes"}, "option '--continue' doesn't allow an argument"},
+        {{"--user-saves", "--save-dir=saves"},
+         "--save-dir and --user-saves cannot be used together"},
+        {{"--save-dir=lib/saved_games/", "--user"},
+         "--save-dir and --user-saves cannot be used together"},
+        {{"--user-saves=yes"}, "option '--user-saves' doesn't allow an argument"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse(c.arguments);

@@ -3,7 +3,8 @@
 # contents, so that a browser never mixes an old script with a new module,
 # and the service worker's list of files and cache under the same hashes.
 #
-#   cmake -DMODULE_DIR=... -DPAGE_DIR=... -DSITE_DIR=... -P site.cmake
+#   cmake -DMODULE_DIR=... -DPAGE_DIR=... -DSITE_DIR=... -DSOURCE_DIR=... \
+#     -DGAME_VERSION=... -P site.cmake
 
 file(MAKE_DIRECTORY ${SITE_DIR})
 # What an earlier build left under other hashes goes.
@@ -94,3 +95,9 @@ file(WRITE ${SITE_DIR}/sw.js "${text}")
 foreach(file manifest.webmanifest icon.svg icon-192.png icon-512.png)
   configure_file(${PAGE_DIR}/${file} ${SITE_DIR}/${file} COPYONLY)
 endforeach()
+
+# What the page's About links to: the game's licence, and the notices of the
+# runtime and libraries compiled into the module and its script.
+configure_file(${SOURCE_DIR}/LICENSE ${SITE_DIR}/LICENSE.txt COPYONLY)
+execute_process(COMMAND ${SOURCE_DIR}/packaging/notices web OUTPUT_FILE ${SITE_DIR}/NOTICES.txt
+  COMMAND_ERROR_IS_FATAL ANY)

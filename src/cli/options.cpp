@@ -4,17 +4,31 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <vector>
 
 #include "shell/printable.h"
+#ifdef _WIN32
+#include <filesystem>
+
+#include "windows/utf16.h"
+#endif
 
 namespace thornwallowtrail {
 
 namespace {
 
-enum LongOnly : int { kSeed = 256, kTranscript, kReplay, kSaveDirectory, kContinue, kScreenReader };
+enum LongOnly : int {
+    kSeed = 256,
+    kTranscript,
+    kReplay,
+    kSaveDirectory,
+    kContinue,
+    kScreenReader,
+    kUserSaves
+};
 
-constexpr std::array<option, 9> kOptions{{
+constexpr std::array<option, 10> kOptions{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"seed", required_argument, nullptr, kSeed},
@@ -23,6 +37,7 @@ constexpr std::array<option, 9> kOptions{{
     {"save-dir", required_argument, nullptr, kSaveDirectory},
     {"continue", no_argument, nullptr, kContinue},
     {"screen-reader", no_argument, nullptr, kScreenReader},
+    {"user-saves", no_argument, nullptr, kUserSaves},
     {nullptr, 0, nullptr, 0},
 }};
 
@@ -54,6 +69,45 @@ UsageError bad_option(int unknown, std::string_view argument) {
             " doesn't allow an argument"};
 }
 
+// The folder --user-saves keeps saved games in, whatever folder the game was
+// started from: the user's data folder, where a game started from a desktop
+// menu (whose working folder is the home folder) saves without littering
+// it. Nothing when the environment names no absolute folder.
+#ifdef _WIN32
+constexpr std::string_view kUserSavesHelp = R"(
+                           %LOCALAPPDATA%\thornwallowtrail\saved_games,
+                           whatever the current folder)";
+constexpr std::string_view kUserSavesNeeds = "LOCALAPPDATA names none";
+
+std::optional<std::string> user_saves_folder() {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || !std::filesystem::path(local).is_absolute())
+        return std::nullopt;
+    std::optional<std::string> folder = utf16_to_utf8(local);
+    if (!folder)
+        return std::nullopt;
+    return *folder + "\\thornwallowtrail\\saved_games\\";
+}
+#else
+constexpr std::string_view kUserSavesHelp = R"(
+                           $XDG_DATA_HOME/thornwallowtrail/saved_games
+                           (~/.local/share/thornwallowtrail/saved_games by
+                           default), whatever the current folder; the
+                           desktop menu starts the game so)";
+constexpr std::string_view kUserSavesNeeds = "neither XDG_DATA_HOME nor HOME names one";
+
+std::optional<std::string> user_saves_folder() {
+    // As the XDG base directories want: a relative value is ignored.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/thornwallowtrail/saved_games/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/thornwallowtrail/saved_games/";
+    return std::nullopt;
+}
+#endif
+
 std::optional<std::uint64_t> whole_number(std::string_view text) {
     std::uint64_t number = 0;
     const char* end = text.data() + text.size();
@@ -67,6 +121,7 @@ std::optional<std::uint64_t> whole_number(std::string_view text) {
 
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     Options options;
+    bool save_directory_named = false;
     // getopt keeps its place in globals: start afresh on every call. The
     // leading ':' tells a missing value from an unknown option; '+' stops at
     // the first argument that is no option, which is then refused below.
@@ -100,12 +155,16 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
                 if (*optarg == '\0')
                     return UsageError{"the save folder's name is empty"};
                 options.save_directory = optarg;
+                save_directory_named = true;
                 break;
             case kContinue:
                 options.continue_game = true;
                 break;
             case kScreenReader:
                 options.screen_reader = true;
+                break;
+            case kUserSaves:
+                options.user_saves = true;
                 break;
             case ':':
                 // MinGW's getopt_long, BSD's, also says so of a value given
@@ -128,6 +187,14 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
         return UsageError{
             "--continue cannot be used with --seed or --replay: a continued game goes on with "
             "its own"};
+    if (options.user_saves) {
+        if (save_directory_named)
+            return UsageError{"--save-dir and --user-saves cannot be used together"};
+        std::optional<std::string> folder = user_saves_folder();
+        if (!folder)
+            return UsageError{"--user-saves has no folder: " + std::string(kUserSavesNeeds)};
+        options.save_directory = std::move(*folder);
+    }
     if (options.transcript && options.transcript->empty())
         return UsageError{"the transcript file's name is empty"};
     if (options.replay && options.replay->empty())
@@ -156,6 +223,8 @@ your way through a maze and find a way out. "help" lists what you can do,
       --save-dir=DIR     keep saved games in DIR instead of )" +
            save_folder + R"(
                            under the current folder
+      --user-saves       keep saved games in the user's data folder,)" +
+           std::string(kUserSavesHelp) + R"(
       --continue         go on from the last game left )" +
            at_the_console + R"( (by
                            "exit", )" +

@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> replay;
     bool continue_game = false;  // go on from the place kept by an earlier run
     std::string save_directory = "lib/saved_games/";
+    bool user_saves = false;  // saved games in the user's data folder (save_directory names it)
     bool screen_reader = false;
 
     bool operator==(const Options&) const = default;

@@ -106,6 +106,38 @@ test('a kept version that lost a file is fetched again, and then plays offline',
   }
 });
 
+// What the licences ask for: the page's About opens the game's licence and
+// the notices of what the module holds, as they are, also once the service
+// worker, which answers every other address of the site with the page,
+// runs the page.
+test('About opens the licences as they are', async () => {
+  const site = await serveSite();
+  const browser = await openBrowser(undefined, { serviceWorkers: 'allow' });
+  try {
+    const game = await GamePage.open(browser.context, `${site.url}?seed=5`);
+    await workerReady(game.page);
+    const documents = [
+      ["The game's licence", [/^MIT License/, /the Thornwallowtrail developers/]],
+      ['The licences of the libraries compiled into it', [/emscripten/, /musl/, /libcxxabi/, /compiler-rt/, /Niels Lohmann/]],
+    ];
+    for (const [link, says] of documents) {
+      await game.page.reload();
+      await game.waitForRead(1);
+      assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller !== null));
+      await game.page.locator('#about-panel summary').click();
+      await Promise.all([game.page.waitForEvent('load'), game.page.getByRole('link', { name: link }).click()]);
+      const text = await game.page.locator('body').innerText();
+      for (const phrase of says) assert.match(text, phrase, link);
+      await game.page.goBack();
+    }
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await browser.close();
+    browser.remove();
+    await site.close();
+  }
+});
+
 test('the manifest makes the page installable, with icons of its own', async () => {
   const manifest = JSON.parse(readFileSync(join(siteDir, 'manifest.webmanifest'), 'utf8'));
   assert.equal(manifest.display, 'standalone');

@@ -481,8 +481,17 @@ test('a new game can be started while playing', async () => {
   });
 });
 
-test('the saved-games panel closes with Escape or a click outside, and its button stands clear', async () => {
+test('the panels close with Escape or a click outside, and the saved games\' button stands clear', async () => {
   await withGame(1, async (game) => {
+    const about = game.page.locator('#about-panel');
+    await about.locator('summary').click();
+    assert.equal(await about.evaluate((p) => p.open), true);
+    await game.page.keyboard.press('Escape');
+    assert.equal(await about.evaluate((p) => p.open), false);
+    await about.locator('summary').click();
+    await game.page.locator('#log').click({ position: { x: 600, y: 500 } });
+    assert.equal(await about.evaluate((p) => p.open), false);
+
     const panel = game.page.locator('#saves-panel');
     await panel.locator('summary').click();
     assert.equal(await panel.evaluate((p) => p.open), true);

@@ -286,6 +286,24 @@ TEST(WindowsProgram, SavesWhereItIsToldAndRecordsATranscript) {
     EXPECT_THAT(transcript, Not(HasSubstr("\r")));
 }
 
+// --user-saves: the saved games in %LOCALAPPDATA%, whatever the folder the
+// game is started from, which is left as it is.
+TEST(WindowsProgram, UserSavesGoToTheLocalAppDataFolder) {
+    TempDir folder;
+    TempDir local;
+    const fs::path data = local.path() / L"\u0414\u0430\u043d\u043d\u044b\u0435";
+    const std::wstring before = _wgetenv(L"LOCALAPPDATA") ? _wgetenv(L"LOCALAPPDATA") : L"";
+    ASSERT_EQ(_wputenv_s(L"LOCALAPPDATA", data.c_str()), 0);
+    const GameRun run =
+        run_game(folder.path(), {"--seed=5", "--user-saves"}, "\n\nsave game\nmine\n");
+    _wputenv_s(L"LOCALAPPDATA", before.c_str());
+    EXPECT_EQ(run.status, 0u);
+    EXPECT_THAT(run.output, HasSubstr("Your game was saved succesfully\n"));
+    EXPECT_THAT(contents(data / L"thornwallowtrail" / L"saved_games" / L"mine"),
+                StartsWith("{\"score\": "));
+    EXPECT_FALSE(fs::exists(folder.path() / "lib"));
+}
+
 // Names no ANSI code page holds all of: the folder, the transcript and the
 // replay are the files named, in UTF-16 on disk.
 TEST(WindowsProgram, OpensEveryPathNamedOnTheCommandLineAsTyped) {

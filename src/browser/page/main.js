@@ -277,6 +277,21 @@ try {
 }
 claim(takeOver);
 
+// Escape, or a click anywhere else, closes a panel of the bar (the saved
+// games, About), which covers the log.
+const panels = document.querySelectorAll('.bar details');
+document.addEventListener('keydown', (event) => {
+  for (const panel of panels) {
+    if (event.key !== 'Escape' || !panel.open) continue;
+    panel.open = false;
+    panel.querySelector('summary').focus();
+  }
+});
+document.addEventListener('click', (event) => {
+  // The page's own clicks (a download) are no player's.
+  for (const panel of panels) if (event.isTrusted && panel.open && !panel.contains(event.target)) panel.open = false;
+});
+
 // The site's files kept for the next visit, which then starts offline. Only
 // once this visit has its files (the game runs, or the tab waits), so that
 // the worker takes those named by their hash from the HTTP cache rather than

@@ -302,18 +302,7 @@ export function createSavedGames(page) {
     if (file) await importSavedGame(file);
   });
 
-  const panel = $('saves-panel');
-  panel.addEventListener('toggle', () => listSavedGames());
-  // Escape, or a click anywhere else, closes the panel, which covers the log.
-  document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape' || !panel.open) return;
-    panel.open = false;
-    panel.querySelector('summary').focus();
-  });
-  document.addEventListener('click', (event) => {
-    // The page's own clicks (a download) are no player's.
-    if (event.isTrusted && panel.open && !panel.contains(event.target)) panel.open = false;
-  });
+  $('saves-panel').addEventListener('toggle', () => listSavedGames());
 
   return {
     loadSavedGames,

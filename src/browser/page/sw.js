@@ -14,6 +14,9 @@ const PAGES = ['./', 'index.html'];
 // The files that keep their name from one version to the next.
 const NAMED_ALIKE = ['manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 const FILES = [...PAGES, ...HASHED, ...NAMED_ALIKE];
+// The licences' texts, which the page's About opens as pages of their own.
+// Not kept: they would weigh on every first visit.
+const DOCUMENTS = ['LICENSE.txt', 'NOTICES.txt'];
 
 async function sha256Prefix(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
@@ -110,13 +113,17 @@ function distrust() {
   return healing;
 }
 
-// The page for any address in the site (a seed in the query), the kept
-// file for the rest; anything else from the network.
+// The page for any address in the site (a seed in the query) but the
+// licences' texts, the kept file for the rest; anything else from the
+// network.
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   // Asked past every cache (the page's Load again): the network answers.
   if (request.cache === 'no-store' || request.cache === 'reload') return;
+  const address = request.url.split('?')[0];
+  const named = (file) => new URL(file, self.location).href === address;
+  if (DOCUMENTS.some(named)) return;
   event.respondWith(
     (async () => {
       const cache = await keptFiles();
@@ -128,8 +135,7 @@ self.addEventListener('fetch', (event) => {
         request.mode === 'navigate' ? await cache.match('./') : await cache.match(request, { ignoreSearch: true });
       if (kept) return kept;
       // A file of this version gone from its cache: the cache is not whole.
-      const address = request.url.split('?')[0];
-      if (FILES.some((file) => new URL(file, self.location).href === address)) event.waitUntil(distrust());
+      if (FILES.some(named)) event.waitUntil(distrust());
       return fetch(request);
     })(),
   );
