@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -29,7 +30,25 @@ game was left in "place" beside it, for --continue.
 moves back, even the one that killed you: the game goes back to where it
 stood, its random draws too, while saved games stay as they are. A transcript
 records each move taken back, and --replay takes it back again.
-)"};
+)",
+    .user_saves = R"(
+                           $XDG_DATA_HOME/thornwallowtrail/saved_games
+                           (~/.local/share/thornwallowtrail/saved_games by
+                           default), whatever the current folder; the
+                           desktop menu starts the game so)"};
+
+// The user's data folder, where a game started from a desktop menu (whose
+// working folder is the home folder) saves without littering it. As the
+// XDG base directories want, a relative value is ignored.
+std::optional<std::string> user_saves_folder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/thornwallowtrail/saved_games/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/thornwallowtrail/saved_games/";
+    return std::nullopt;
+}
 
 // Each line of a message as the game's own lines: on a terminal, nothing
 // from the command line may act on it.
@@ -74,7 +93,8 @@ int main(int argc, char* argv[]) {
                                place_file = store.get();
                                return store;
                            },
-                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1};
+                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1,
+                           user_saves_folder, "neither XDG_DATA_HOME nor HOME names one"};
     const auto open_console = [&place_file] {
         return std::make_unique<TerminalConsole>([place_file] {
             if (place_file != nullptr)

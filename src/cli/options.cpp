@@ -4,15 +4,9 @@
 
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <vector>
 
 #include "shell/printable.h"
-#ifdef _WIN32
-#include <filesystem>
-
-#include "windows/utf16.h"
-#endif
 
 namespace thornwallowtrail {
 
@@ -68,45 +62,6 @@ UsageError bad_option(int unknown, std::string_view argument) {
     return {"option " + in_quotes(argument.substr(0, argument.find('='))) +
             " doesn't allow an argument"};
 }
-
-// The folder --user-saves keeps saved games in, whatever folder the game was
-// started from: the user's data folder, where a game started from a desktop
-// menu (whose working folder is the home folder) saves without littering
-// it. Nothing when the environment names no absolute folder.
-#ifdef _WIN32
-constexpr std::string_view kUserSavesHelp = R"(
-                           %LOCALAPPDATA%\thornwallowtrail\saved_games,
-                           whatever the current folder)";
-constexpr std::string_view kUserSavesNeeds = "LOCALAPPDATA names none";
-
-std::optional<std::string> user_saves_folder() {
-    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
-    if (local == nullptr || !std::filesystem::path(local).is_absolute())
-        return std::nullopt;
-    std::optional<std::string> folder = utf16_to_utf8(local);
-    if (!folder)
-        return std::nullopt;
-    return *folder + "\\thornwallowtrail\\saved_games\\";
-}
-#else
-constexpr std::string_view kUserSavesHelp = R"(
-                           $XDG_DATA_HOME/thornwallowtrail/saved_games
-                           (~/.local/share/thornwallowtrail/saved_games by
-                           default), whatever the current folder; the
-                           desktop menu starts the game so)";
-constexpr std::string_view kUserSavesNeeds = "neither XDG_DATA_HOME nor HOME names one";
-
-std::optional<std::string> user_saves_folder() {
-    // As the XDG base directories want: a relative value is ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return std::string(data) + "/thornwallowtrail/saved_games/";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/share/thornwallowtrail/saved_games/";
-    return std::nullopt;
-}
-#endif
 
 std::optional<std::uint64_t> whole_number(std::string_view text) {
     std::uint64_t number = 0;
@@ -187,14 +142,8 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
         return UsageError{
             "--continue cannot be used with --seed or --replay: a continued game goes on with "
             "its own"};
-    if (options.user_saves) {
-        if (save_directory_named)
-            return UsageError{"--save-dir and --user-saves cannot be used together"};
-        std::optional<std::string> folder = user_saves_folder();
-        if (!folder)
-            return UsageError{"--user-saves has no folder: " + std::string(kUserSavesNeeds)};
-        options.save_directory = std::move(*folder);
-    }
+    if (options.user_saves && save_directory_named)
+        return UsageError{"--save-dir and --user-saves cannot be used together"};
     if (options.transcript && options.transcript->empty())
         return UsageError{"the transcript file's name is empty"};
     if (options.replay && options.replay->empty())
@@ -224,7 +173,7 @@ your way through a maze and find a way out. "help" lists what you can do,
            save_folder + R"(
                            under the current folder
       --user-saves       keep saved games in the user's data folder,)" +
-           std::string(kUserSavesHelp) + R"(
+           std::string(words.user_saves) + R"(
       --continue         go on from the last game left )" +
            at_the_console + R"( (by
                            "exit", )" +

@@ -17,7 +17,7 @@ struct Options {
     std::optional<std::string> replay;
     bool continue_game = false;  // go on from the place kept by an earlier run
     std::string save_directory = "lib/saved_games/";
-    bool user_saves = false;  // saved games in the user's data folder (save_directory names it)
+    bool user_saves = false;  // saved games in the user's data folder, as the front end has it
     bool screen_reader = false;
 
     bool operator==(const Options&) const = default;
@@ -43,6 +43,7 @@ struct HelpWords {
     std::string_view save_folder;     // the default, as the system writes it: "lib/saved_games"
     std::string_view history;         // ends the text: where typed commands are kept
     std::string_view take_back;       // a paragraph of its own: the key that takes a move back
+    std::string_view user_saves;      // starts a line of its own: where --user-saves keeps them
 };
 
 std::string help_text(const HelpWords& words);

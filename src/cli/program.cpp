@@ -240,11 +240,21 @@ int run_program(int argc, char* const argv[],
             << "Try 'thornwallowtrail --help' for more information.\n";
         return 2;
     }
-    const Options& options = std::get<Options>(parsed);
+    Options options = std::get<Options>(parsed);
     if (options.help)
         return answer(help_text(help_words), out, err);
     if (options.version)
         return answer(version_text(THORNWALLOWTRAIL_VERSION), out, err);
+    if (options.user_saves) {
+        std::optional<std::string> folder =
+            place.user_saves_folder ? place.user_saves_folder() : std::nullopt;
+        if (!folder) {
+            err << kName << "--user-saves has no folder: " << place.user_saves_needs << "\n"
+                << "Try 'thornwallowtrail --help' for more information.\n";
+            return 2;
+        }
+        options.save_directory = std::move(*folder);
+    }
 
     std::optional<RecordedRun> recorded;
     if (options.replay && !(recorded = recorded_run(*options.replay, err)))

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "cli/options.h"
@@ -18,6 +20,11 @@ struct PlaceFront {
     // Whether this run keeps its place: only a player at a terminal comes
     // back to one, and a script through pipes must not replace it.
     bool keeps = false;
+    // The folder --user-saves keeps saved games in, as the system names the
+    // user's data; nothing when the environment names none, and then
+    // `user_saves_needs` says what it lacks.
+    std::function<std::optional<std::string>()> user_saves_folder;
+    std::string_view user_saves_needs;
 };
 
 // Runs the program as its command line asks and returns its exit status:

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +36,24 @@ The place where the game was left is kept for --continue in
 the one that killed you: the game goes back to where it stood, its random
 draws too, while saved games stay as they are. A transcript records each
 move taken back, and --replay takes it back again.
-)"};
+)",
+    .user_saves = R"(
+                           %LOCALAPPDATA%\thornwallowtrail\saved_games,
+                           whatever the current folder)"};
 
 constexpr int kReaderGoneStatus = 141;
+
+// The user's local application data, whatever folder the game was started
+// from, in UTF-8 as the game names every path.
+std::optional<std::string> user_saves_folder() {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || !std::filesystem::path(local).is_absolute())
+        return std::nullopt;
+    std::optional<std::string> folder = thornwallowtrail::utf16_to_utf8(local);
+    if (!folder)
+        return std::nullopt;
+    return *folder + "\\thornwallowtrail\\saved_games\\";
+}
 
 bool is_console(DWORD which) {
     DWORD mode = 0;
@@ -92,7 +110,8 @@ int wmain(int argc, wchar_t* wide_argv[]) {
                 return std::make_unique<PlaceFile>(*file);
             return nullptr;
         },
-        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE)};
+        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE), user_saves_folder,
+        "LOCALAPPDATA names none"};
     LineStream errors(message_sink());
     try {
         return run_program(
