@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "shell/game.h"
+#include "shell/play.h"
 #include "shell/seeded_random.h"
 #include "support/lines.h"
 #include "support/walkthrough.h"
@@ -31,7 +32,7 @@ using namespace thornwallowtrail;
 
 // Reads from a list, where kTakeBack stands for the key; prints nowhere.
 // Notes the heap in use when the list runs out.
-class ListConsole : public Console {
+class ListConsole : public PlayerConsole {
 public:
     static constexpr const char* kTakeBack = "\x15";
 
@@ -70,8 +71,9 @@ private:
 std::size_t play(std::vector<std::string> lines, Random& random) {
     ListConsole console(std::move(lines));
     const std::filesystem::path saves = std::filesystem::temp_directory_path() / "bench-moves";
+    Game game(console, random, saves);
     try {
-        Game(console, random, saves).run();
+        play_to_end(game.io(), game.run(), console);
     } catch (const EndOfInput&) {
     }
     std::filesystem::remove_all(saves);

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "saves/kept_place.h"
+#include "saves/kept_moment.h"
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
@@ -114,7 +114,7 @@ void leave_by_exit(TerminalPlayer& player) {
 
 // The scene of the place kept in the folder.
 std::string kept_scene(const TempDir& folder) {
-    return read_kept_place(contents(place_in(folder))).record.current_class.value_or("");
+    return read_moment(contents(place_in(folder))).scene;
 }
 
 // Dead is dead: the place is gone before the death screen asks, however the

@@ -190,7 +190,7 @@ TEST_F(FileHelperTest, AMissingSaveDirectoryListsNothing) {
 
 TEST_F(FileHelperTest, FirstSaveCreatesTheDirectoriesAndWritesTheExactLine) {
     answer({"my game"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
                                         "Your game was saved succesfully"));
     EXPECT_EQ(contents(s.saves / "my game"), kNewGame);
@@ -202,10 +202,10 @@ TEST_F(FileHelperTest, FirstSaveCreatesTheDirectoriesAndWritesTheExactLine) {
 
 TEST_F(FileHelperTest, SavingInASecondSceneKeepsCurrentClassInItsPlace) {
     answer({"first", "second"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     s.state->game_status.set("giant_humour", std::int64_t{1});
     auto tree = s.make<InTree>();
-    store.save_game(*tree);
+    s.finish(store.save_game(*tree));
     EXPECT_EQ(contents(s.saves / "first"), kNewGame);
     EXPECT_EQ(contents(s.saves / "second"),
               R"({"score": 0, "score_elements": {}, "life": 10, "items": {}, )"
@@ -218,7 +218,7 @@ TEST_F(FileHelperTest, ATakenNameAsksAgainUntilOneIsFree) {
     fs::create_symlink(s.saves / "nowhere", s.saves / "broken link");
     // A reserved name is kept for the store's temporary files.
     answer({"", "old", ".", "..", "sub", "broken link", ".saved-game-1-0.tmp", "Old"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     const std::string ask = "Enter the name of your game to save:";
     const std::string taken = "That name already exists - please choose another name";
     EXPECT_EQ(s.output(), (Lines{ask, taken, ask, taken, ask, taken, ask, taken, ask, taken, ask,
@@ -232,7 +232,7 @@ TEST_F(FileHelperTest, NineEntriesTakeATenthGame) {
     for (int i = 1; i <= 8; ++i) put("game" + std::to_string(i));
     fs::create_directories(s.saves / "a folder");
     answer({"tenth"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
                                         "Your game was saved succesfully"));
     EXPECT_TRUE(fs::exists(s.saves / "tenth"));
@@ -247,7 +247,7 @@ TEST_F(FileHelperTest, TenEntriesRunTheDeleteDialogueAndSaveNothing) {
             listed.push_back(entry.path().filename().string());
     }
     answer({"eleventh", "1", "y"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_EQ(s.output(),
               joined(joined({"Enter the name of your game to save:",
                              "There are already 10 saved games, please delete one first'"},
@@ -265,7 +265,7 @@ TEST_F(FileHelperTest, ANameThatCouldLeaveTheSaveDirectoryIsRefused) {
                                     std::string("a\\b"), std::string("a\0b", 3)}) {
         s.console.forget();
         answer({name});
-        store.save_game(*scene);
+        s.finish(store.save_game(*scene));
         EXPECT_THAT(s.output(),
                     ElementsAre("Enter the name of your game to save:",
                                 kSaveProblem + "a name cannot contain / or \\ or a NUL byte"));
@@ -292,7 +292,7 @@ TEST_F(FileHelperTest, AReadOnlySaveDirectoryFailsWithoutChangingAnything) {
     put("old", "untouched");
     fs::permissions(s.saves, fs::perms::owner_read | fs::perms::owner_exec);
     answer({"new"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
                                         kSaveProblem + "Permission denied"));
     fs::permissions(s.saves, fs::perms::owner_all);
@@ -320,7 +320,7 @@ TEST_F(FileHelperTest, ASaveDirectoryOnAnotherFileSystemTakesGames) {
         GTEST_SKIP() << "/dev/shm is on the same file system";
     }
     answer({"new"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     const Lines output = s.output();
     std::string through_temporary_error;
     try {
@@ -470,7 +470,7 @@ TEST_F(FileHelperTest, AStaleTemporaryDoesNotFillTheStore) {
     for (int i = 1; i <= 9; ++i) put("game" + std::to_string(i));
     put(".saved-game-1-0.tmp");
     answer({"tenth"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
                                         "Your game was saved succesfully"));
     EXPECT_EQ(contents(s.saves / "tenth"), kNewGame);
@@ -487,7 +487,7 @@ TEST_F(FileHelperTest, ASaveWhoseDirectoryCannotBeSyncedTakesTheErrorPath) {
     answer({"new"});
     {
         OpenFileLimit two_more(2);
-        store.save_game(*scene);
+        s.finish(store.save_game(*scene));
     }
     EXPECT_THAT(s.output(), ElementsAre("Enter the name of your game to save:",
                                         kSaveProblem + "Too many open files"));
@@ -525,10 +525,10 @@ TEST_F(FileHelperTest, AnySpellingOfTheSaveDirectoryWorks) {
         s.console.forget();
         FileHelper elsewhere(s.io, spelling);
         answer({"game", "1", "1", "y"});
-        elsewhere.save_game(*scene);
+        s.finish(elsewhere.save_game(*scene));
         EXPECT_EQ(contents(directory / "game"), kNewGame);
-        EXPECT_NE(elsewhere.load_game(*scene), nullptr);
-        elsewhere.delete_game();
+        EXPECT_NE(s.finish(elsewhere.load_game(*scene)), nullptr);
+        s.finish(elsewhere.delete_game());
         EXPECT_EQ(s.output().back(), "Your game was deleted succesfully");
         EXPECT_THAT(names_in(directory), IsEmpty());
 
@@ -538,11 +538,11 @@ TEST_F(FileHelperTest, AnySpellingOfTheSaveDirectoryWorks) {
 }
 
 TEST_F(FileHelperTest, EndOfInputIsNotSwallowedByTheDialogues) {
-    EXPECT_THROW(store.save_game(*scene), EndOfInput);
-    EXPECT_THROW(store.load_game(*scene), EndOfInput);
+    EXPECT_THROW(s.finish(store.save_game(*scene)), EndOfInput);
+    EXPECT_THROW(s.finish(store.load_game(*scene)), EndOfInput);
     put("game");
     answer({"1"});
-    EXPECT_THROW(store.delete_game(), EndOfInput);
+    EXPECT_THROW(s.finish(store.delete_game()), EndOfInput);
     EXPECT_TRUE(fs::exists(s.saves / "game"));
 }
 
@@ -556,12 +556,12 @@ TEST_F(FileHelperTest, ASavedGameLoadsOnANewRecordAndSavesAgainByteForByte) {
     s.state->game_status.set("radio_has_batteries", false);
     auto tree = s.make<InTree>();
     answer({"tree"});
-    store.save_game(*tree);
+    s.finish(store.save_game(*tree));
     EXPECT_EQ(contents(s.saves / "tree"), kInTree);
 
     s.console.forget();
     answer({"1"});
-    NextScene loaded = store.load_game(*scene);
+    NextScene loaded = s.finish(store.load_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre("Saved games:", "------------", "1: tree", "99: Never mind",
                                         "Which game do you want to load?"));
     ASSERT_NE(loaded, nullptr);
@@ -570,7 +570,7 @@ TEST_F(FileHelperTest, ASavedGameLoadsOnANewRecordAndSavesAgainByteForByte) {
     EXPECT_EQ(loaded->current_state(), *s.state);
 
     answer({"again"});
-    store.save_game(*loaded);
+    s.finish(store.save_game(*loaded));
     EXPECT_EQ(contents(s.saves / "again"), kInTree);
 }
 
@@ -581,9 +581,9 @@ TEST_F(FileHelperTest, AHandMadeRecordKeepsItsOrderAndUnknownMembersWhenSavedAga
         "false},\n  \"life\": 4, \"score\": 1, \"game_status\": {\"giant_humour\": 2},\n"
         "  \"score_elements\": {\"climb\": true}\n}\n");
     answer({"1", "again"});
-    NextScene loaded = store.load_game(*scene);
+    NextScene loaded = s.finish(store.load_game(*scene));
     ASSERT_NE(loaded, nullptr);
-    store.save_game(*loaded);
+    s.finish(store.save_game(*loaded));
     EXPECT_EQ(
         contents(s.saves / "again"),
         R"({"current_class": "InitialScene", "note": {"by": "Zo\u00eb", "n": [1, 2.5e3, null]}, )"
@@ -607,11 +607,11 @@ TEST_F(FileHelperTest, NinetyNineAlwaysMeansNeverMind) {
     for (const std::string line : {"99", " +99\t"}) {
         s.console.forget();
         answer({line});
-        EXPECT_EQ(store.load_game(*scene), nullptr);
+        EXPECT_EQ(s.finish(store.load_game(*scene)), nullptr);
         EXPECT_EQ(s.output().back(), "Which game do you want to load?");
         s.console.forget();
         answer({line});
-        store.delete_game();
+        s.finish(store.delete_game());
         EXPECT_EQ(s.output().back(), "Which game do you want to delete?");
     }
     EXPECT_EQ(names_in(s.saves / "sub").size(), 99u);
@@ -639,14 +639,14 @@ TEST_F(FileHelperTest, AnAnswerThatNamesNoGameTakesEachDialoguesErrorPath) {
     for (const auto& c : cases) {
         s.console.forget();
         answer({c.line});
-        EXPECT_EQ(store.load_game(*scene), nullptr);
+        EXPECT_EQ(s.finish(store.load_game(*scene)), nullptr);
         EXPECT_THAT(s.output(),
                     ElementsAre("Saved games:", "------------", "1: only", "99: Never mind",
                                 "Which game do you want to load?", kLoadProblem + c.description,
                                 "Did you enter a valid number?"));
         s.console.forget();
         answer({c.line});
-        store.delete_game();
+        s.finish(store.delete_game());
         EXPECT_THAT(s.output(),
                     ElementsAre("1: only", "99: Never mind", "Which game do you want to delete?",
                                 kDeleteProblem + c.description, "Did you type a valid number?"));
@@ -678,7 +678,7 @@ TEST_F(FileHelperTest, AFileThatHoldsNoGameTakesTheLoadErrorPath) {
         put("bad", c.text);
         s.console.forget();
         answer({"1"});
-        EXPECT_EQ(store.load_game(*scene), nullptr);
+        EXPECT_EQ(s.finish(store.load_game(*scene)), nullptr);
         EXPECT_THAT(s.output(),
                     ElementsAre("Saved games:", "------------", "1: bad", "99: Never mind",
                                 "Which game do you want to load?", kLoadProblem + c.description,
@@ -718,7 +718,7 @@ TEST_F(FileHelperTest, APipeOrADeviceIsRefusedWithoutBeingOpened) {
         s.console.forget();
         answer({"1"});
 
-        EXPECT_EQ(store.load_game(*scene), nullptr);
+        EXPECT_EQ(s.finish(store.load_game(*scene)), nullptr);
         EXPECT_THAT(s.output(), ElementsAre("Saved games:", "------------", "1: game",
                                             "99: Never mind", "Which game do you want to load?",
                                             kLoadProblem + "not a regular file",
@@ -737,7 +737,7 @@ TEST_F(FileHelperTest, APipeOrADeviceIsRefusedWithoutBeingOpened) {
     fs::create_symlink(s.saves / "sub" / "game", s.saves / "game");
     s.console.forget();
     answer({"1"});
-    NextScene loaded = store.load_game(*scene);
+    NextScene loaded = s.finish(store.load_game(*scene));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->class_name(), "InTree");
 }
@@ -745,10 +745,10 @@ TEST_F(FileHelperTest, APipeOrADeviceIsRefusedWithoutBeingOpened) {
 TEST_F(FileHelperTest, AGameListedFromASubdirectoryIsLookedForInTheSaveDirectory) {
     put("sub/elsewhere");
     answer({"1", "1", "y"});
-    EXPECT_EQ(store.load_game(*scene), nullptr);
+    EXPECT_EQ(s.finish(store.load_game(*scene)), nullptr);
     EXPECT_EQ(s.output().back(), "Did you enter a valid number?");
     EXPECT_EQ(s.output().end()[-2], kLoadProblem + "No such file or directory");
-    store.delete_game();
+    s.finish(store.delete_game());
     EXPECT_EQ(s.output().back(), "Did you type a valid number?");
     EXPECT_EQ(s.output().end()[-2], kDeleteProblem + "No such file or directory");
     EXPECT_TRUE(fs::exists(s.saves / "sub" / "elsewhere"));
@@ -766,7 +766,7 @@ TEST_F(FileHelperTest, OnlyYOrCapitalYDeletes) {
         put("doomed");
         s.console.forget();
         answer({"1", c.answer});
-        store.delete_game();
+        s.finish(store.delete_game());
         Lines expected{"1: doomed", "99: Never mind", "Which game do you want to delete?",
                        "Are you sure you want to delete: \"doomed\"? (y / n))"};
         if (c.deleted)
@@ -780,7 +780,7 @@ TEST_F(FileHelperTest, DeleteNeverRemovesADirectory) {
     fs::create_directories(s.saves / "same name");
     put("sub/same name");
     answer({"1", "y"});
-    store.delete_game();
+    s.finish(store.delete_game());
     EXPECT_THAT(s.output(),
                 ElementsAre("1: same name", "99: Never mind", "Which game do you want to delete?",
                             "Are you sure you want to delete: \"same name\"? (y / n))",

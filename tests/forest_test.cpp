@@ -46,7 +46,7 @@ TEST(Forest, LeavingGoesBackToTheCrossroads) {
     for (std::string line : {"leave", "2"}) {
         Session s;
         auto scene = entered<Forest>(s);
-        NextScene next = scene->apply_action(line);
+        NextScene next = s.act(*scene, line);
         ASSERT_NE(next, nullptr) << line;
         EXPECT_EQ(next->class_name(), "LeavePlane") << line;
         EXPECT_THAT(s.output(), ElementsAre()) << line;
@@ -73,7 +73,7 @@ TEST(Forest, TheCabinDoorChoosesWhoIsAtHome) {
         if (c.wolf_dead)
             s.state->game_status.set("wolf_dead", true);
         auto scene = entered<Forest>(s);
-        NextScene next = scene->apply_action("1");
+        NextScene next = s.act(*scene, "1");
         SCOPED_TRACE("map " + std::to_string(c.map) + ", humour " + std::to_string(c.humour) +
                      ", wolf dead " + std::to_string(c.wolf_dead));
         if (c.next.empty()) {
@@ -141,12 +141,12 @@ TEST(Cabin, AnswersLookingAroundRowByRow) {
 TEST(Cabin, DoorsLeadToTheGardenAndTheForest) {
     Session s;
     auto scene = entered<Cabin>(s);
-    NextScene garden = scene->apply_action("open door");
+    NextScene garden = s.act(*scene, "open door");
     ASSERT_NE(garden, nullptr);
     EXPECT_EQ(garden->class_name(), "Goat");
     EXPECT_THAT(s.output(), ElementsAre("You walk through the door to the back garden where you "
                                         "are greeted by a goat."));
-    NextScene forest = scene->apply_action("leave");
+    NextScene forest = s.act(*scene, "leave");
     ASSERT_NE(forest, nullptr);
     EXPECT_EQ(forest->class_name(), "Forest");
 }

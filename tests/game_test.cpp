@@ -134,9 +134,9 @@ TEST(TurnLoop, ADescriptionThatKillsEndsTheLoopWithoutReading) {
 class WinningScene : public BaseScene {
 public:
     using BaseScene::BaseScene;
-    NextScene apply_action(const std::string&) override {
+    Task<NextScene> apply_action(const std::string&) override {
         success = true;
-        return stays();
+        return Task<NextScene>::ready(stays());
     }
 };
 

@@ -70,7 +70,7 @@ TEST(MazeEntrance, EnterPhrasesLeadInAndLeaveBackToTheCave) {
     for (const Command& c : commands) {
         SCOPED_TRACE(c.line);
         Session s;
-        NextScene next = s.entered("StartMaze")->apply_action(c.line);
+        NextScene next = s.act(*s.entered("StartMaze"), c.line);
         EXPECT_EQ(next_room(next), c.goes_to);
         EXPECT_EQ(s.output(), c.output);
     }
@@ -79,8 +79,8 @@ TEST(MazeEntrance, EnterPhrasesLeadInAndLeaveBackToTheCave) {
 TEST(MazeTreasure, FirstLookThroughTheGapFindsTheTreasure) {
     Session s({1, 1});
     std::unique_ptr<BaseScene> treasure = s.entered("Treasure");
-    treasure->apply_action("look wall");
-    treasure->apply_action("examine wall");
+    s.act(*treasure, "look wall");
+    s.act(*treasure, "examine wall");
     EXPECT_EQ(s.output(), lines({"You notice that there is a gap in part of the wall!",
                                  "You look through the hole in the wall and find some treasure!!!",
                                  "Congrats! Your score is now: 5"},
@@ -100,7 +100,7 @@ TEST(MazeTreasure, LaterPeeksFindOneOfFourThingsAndNothingToKeep) {
         s.state->game_status.set("treasure", true);
         s.state->items.set("treasure", false);  // found, then dropped
         s.console.add_input({"go on"});
-        s.entered("Treasure")->apply_action(std::string(phrases[i]));
+        s.act(*s.entered("Treasure"), std::string(phrases[i]));
         EXPECT_THAT(s.console.transcript(),
                     ElementsAre("You peer through the hole and find... (press enter)", "> go on",
                                 peeks[i].second));
@@ -114,7 +114,7 @@ TEST(MazeTreasure, LaterPeeksFindOneOfFourThingsAndNothingToKeep) {
 TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
     Session s;  // TwentySeven never rolls
     s.console.add_input({"ok"});
-    NextScene next = s.entered("TwentySeven")->apply_action("l");
+    NextScene next = s.act(*s.entered("TwentySeven"), "l");
     EXPECT_EQ(next_room(next), "TwentyEightKnife");
     EXPECT_EQ(s.console.transcript(),
               lines({"You notice something glinting on the floor... you stoop to pick it up. You "
@@ -125,7 +125,7 @@ TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
 
     s.state->items.set("knife", false);
     s.console.forget();
-    next = s.entered("TwentySeven")->apply_action("l");
+    next = s.act(*s.entered("TwentySeven"), "l");
     EXPECT_EQ(next_room(next), "TwentyEightKnife");
     EXPECT_THAT(s.console.transcript(), IsEmpty());
     EXPECT_EQ(s.state->score, 2);
@@ -133,7 +133,7 @@ TEST(MazeKnife, FoundOnTheFirstWayLeftOnly) {
 
 TEST(MazeShield, FoundOnTheFirstWayRightOnly) {
     Session s({1, 1});
-    NextScene next = s.entered("Three")->apply_action("r");
+    NextScene next = s.act(*s.entered("Three"), "r");
     EXPECT_EQ(next_room(next), "Seven");
     EXPECT_EQ(s.output(),
               lines({"On the wall of the maze you see a shield!!! That will be very useful"},
@@ -143,7 +143,7 @@ TEST(MazeShield, FoundOnTheFirstWayRightOnly) {
     EXPECT_EQ(s.state->score, 0);
 
     s.console.forget();
-    next = s.entered("Three")->apply_action("r");
+    next = s.act(*s.entered("Three"), "r");
     EXPECT_EQ(next_room(next), "Seven");
     EXPECT_THAT(s.output(), IsEmpty());
 }
@@ -161,7 +161,7 @@ TEST(MazeLever, EachPullFlipsItAndOnlyItsPositionOpensTheDoor) {
         SCOPED_TRACE(pulls);
         Session s(std::vector<int>(pulls + 1, 1));
         std::unique_ptr<BaseScene> nineteen = s.entered("Nineteen");
-        for (int i = 0; i < pulls; ++i) nineteen->apply_action("pull lever");
+        for (int i = 0; i < pulls; ++i) s.act(*nineteen, "pull lever");
         bool down = pulls % 2 == 1;
         EXPECT_EQ(s.output().back(), down ? "The lever moves down" : "The lever moves up");
         EXPECT_EQ(nineteen->is_set("pull_lever_down"), down);
@@ -169,7 +169,7 @@ TEST(MazeLever, EachPullFlipsItAndOnlyItsPositionOpensTheDoor) {
         EXPECT_TRUE(nineteen->is_set("pull_lever"));
 
         s.state->game_status.set("giant viper dead", true);
-        NextScene next = s.entered("Thirteen")->apply_action("u");
+        NextScene next = s.act(*s.entered("Thirteen"), "u");
         EXPECT_EQ(next_room(next), down ? "Exit" : "LockedExit");
     }
 }
@@ -187,7 +187,7 @@ TEST(MazeViper, AttacksOnTheFirstCommandWhichIsThenCarriedOut) {
     s.state->items.set("knife", true);
     s.console.add_input({"4"});
     s.console.add_input(std::vector<std::string>(8, ""));
-    NextScene next = s.entered("Thirteen")->apply_action("u");
+    NextScene next = s.act(*s.entered("Thirteen"), "u");
     EXPECT_EQ(next_room(next), "LockedExit");
     std::vector<std::string> output = s.output();
     EXPECT_EQ(output.front(),
@@ -203,8 +203,8 @@ TEST(MazeViper, AttacksOnTheFirstCommandWhichIsThenCarriedOut) {
     s.console.forget();
     s.random.add({1, 1});
     std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
-    thirteen->apply_action("hint");
-    thirteen->apply_action("look");
+    s.act(*thirteen, "hint");
+    s.act(*thirteen, "look");
     EXPECT_EQ(s.output(), lines({hint, "The giant viper lies dead on the floor",
                                  "You come to a 4 way junction (you are the \"#\")", "", "_| |_",
                                  "_ # _", " | | ", "", "You can: ", "\"u\" : Go up",
@@ -216,7 +216,7 @@ TEST(MazeViper, CountsAsFoughtWhenThePlayerLoses) {
     s.state->life = 8;
     s.console.add_input({"1", ""});
     std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
-    EXPECT_EQ(thirteen->apply_action("l"), nullptr);
+    EXPECT_EQ(s.act(*thirteen, "l"), nullptr);
     EXPECT_TRUE(thirteen->dead);
     EXPECT_EQ(s.state->life, 0);
     EXPECT_TRUE(thirteen->is_set("giant viper dead"));
@@ -228,7 +228,7 @@ TEST(MazeViper, DoesNotComeWhenTheEncounterKilled) {
     s.state->life = 2;
     s.console.add_input({"1", ""});
     std::unique_ptr<BaseScene> thirteen = s.entered("Thirteen");
-    EXPECT_EQ(thirteen->apply_action("l"), nullptr);
+    EXPECT_EQ(s.act(*thirteen, "l"), nullptr);
     EXPECT_TRUE(thirteen->dead);
     EXPECT_FALSE(thirteen->is_set("giant viper dead"));
     EXPECT_THAT(s.output(), Contains("You life is now: 0"));
@@ -247,7 +247,7 @@ TEST(MazeMinotaur, EveryWayUpMeetsAFreshMinotaur) {
     s.state->items.set("shield", true);
     s.console.add_input({"4"});
     s.console.add_input(std::vector<std::string>(50, ""));
-    NextScene next = s.entered("Seventeen")->apply_action("u");
+    NextScene next = s.act(*s.entered("Seventeen"), "u");
     EXPECT_EQ(next_room(next), "Eighteen");
     EXPECT_EQ(s.output().front(), "A Minotaur storms into view!!! What will you fight it with?");
     EXPECT_THAT(s.output(), Contains("The Minotaur swings and hits you with its Axe"));
@@ -255,7 +255,7 @@ TEST(MazeMinotaur, EveryWayUpMeetsAFreshMinotaur) {
     EXPECT_EQ(s.random.unused(), 0u);
 
     // Back down from the dead end, nothing happens; up again, a new one kills.
-    next = next->apply_action("d");
+    next = s.act(*next, "d");
     EXPECT_EQ(next_room(next), "Seventeen");
     s.console.forget();
     s.state->life = 15;
@@ -263,7 +263,7 @@ TEST(MazeMinotaur, EveryWayUpMeetsAFreshMinotaur) {
     s.random.add({1, 1, 15});
     s.console.add_input({"1", ""});
     std::unique_ptr<BaseScene> seventeen = s.entered("Seventeen");
-    EXPECT_EQ(seventeen->apply_action("u"), nullptr);
+    EXPECT_EQ(s.act(*seventeen, "u"), nullptr);
     EXPECT_TRUE(seventeen->dead);
     EXPECT_EQ(s.output().front(), "A Minotaur storms into view!!! What will you fight it with?");
     EXPECT_EQ(s.output().back(), "You life is now: 0");
@@ -276,7 +276,7 @@ TEST(MazeTraps, AxeFallsOnTheTrappedWays) {
         SCOPED_TRACE(name);
         Session s({1});
         std::unique_ptr<BaseScene> trapped = s.entered(name);
-        EXPECT_EQ(trapped->apply_action(letter), nullptr);
+        EXPECT_EQ(s.act(*trapped, letter), nullptr);
         EXPECT_TRUE(trapped->dead);
         EXPECT_EQ(s.state->life, 10);
         EXPECT_EQ(s.output(), lines({}, pictures::axe,
@@ -314,7 +314,7 @@ TEST(MazeDoors, LockedDoorOnlyLetsThePlayerGoBack) {
     for (const Command& c : commands) {
         SCOPED_TRACE(c.line);
         Session s;  // the locked door never rolls
-        NextScene next = s.entered("LockedExit")->apply_action(c.line);
+        NextScene next = s.act(*s.entered("LockedExit"), c.line);
         EXPECT_EQ(next_room(next), c.goes_to);
         EXPECT_EQ(s.output(), c.output);
     }

@@ -140,7 +140,7 @@ struct Step {
         if (rolls)
             s.random.add({1});
         here = s.entered(name);
-        next = here->apply_action(std::string(letter));
+        next = s.act(*here, std::string(letter));
     }
     Session s;
     std::unique_ptr<BaseScene> here;
@@ -310,7 +310,7 @@ TEST(MazeEncounters, RollAboveNinetyBringsAViperOnSevenOrMoreElseAGiantBat) {
             s.state->items.set("shield", true);
         s.console.add_input({"1", "", "", ""});
         std::unique_ptr<BaseScene> two = s.entered("Two");
-        EXPECT_EQ(two->apply_action("u"), nullptr);
+        EXPECT_EQ(s.act(*two, "u"), nullptr);
         EXPECT_TRUE(two->dead);
         EXPECT_EQ(s.state->life, 0);
         std::vector<std::string> output = s.output();
@@ -327,7 +327,7 @@ TEST(MazeEncounters, RollOfNinetyOrLessBringsNothing) {
     for (int roll : {1, 90}) {
         Session s({roll});
         std::unique_ptr<BaseScene> two = s.entered("Two");
-        NextScene next = two->apply_action("u");
+        NextScene next = s.act(*two, "u");
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(next->class_name(), "Three");
         EXPECT_THAT(s.output(), IsEmpty());
@@ -441,8 +441,9 @@ TEST(MazeEncounters, WeaponMenuOffersWhatIsCarriedAndFistsForAnythingElse) {
         s.random.add({c.sure_hit, c.power});
         s.console.add_input({c.choice, "", "", "", ""});
         std::unique_ptr<BaseScene> two = s.entered("Two");
-        Bat bat(s.io, c.power, "Giant Bat", "fangs", "swoops", 2, 4);
-        MazeScene::_do_the_fight(bat, static_cast<MazeScene&>(*two));
+        s.finish(MazeScene::_do_the_fight(
+            std::make_unique<Bat>(s.io, c.power, "Giant Bat", "fangs", "swoops", 2, 4),
+            static_cast<MazeScene&>(*two)));
 
         std::vector<std::string> output = s.output();
         output.erase(output.begin(), output.begin() + 1 + pictures::bat.size());
@@ -466,7 +467,7 @@ TEST(MazeEncounters, PlayerAlreadyAtNoLifeLosesAtOnce) {
     s.state->life = 0;
     s.console.add_input({"2"});
     std::unique_ptr<BaseScene> two = s.entered("Two");
-    EXPECT_EQ(two->apply_action("u"), nullptr);
+    EXPECT_EQ(s.act(*two, "u"), nullptr);
     EXPECT_TRUE(two->dead);
     EXPECT_EQ(s.state->life, 0);
     EXPECT_EQ(s.output().back(), "3: Torch");

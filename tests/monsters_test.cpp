@@ -42,7 +42,7 @@ TEST(Duel, MonsterHitsOnlyWhenDrawPlusAccuracyPassesTen) {
         SCOPED_TRACE("accuracy " + std::to_string(c.accuracy) + ", draw " + std::to_string(c.draw));
         Duel d(c.hits ? std::vector<int>{c.draw, 1} : std::vector<int>{c.draw});
         d.viper.accuracy = c.accuracy;
-        EXPECT_EQ(d.viper.fight(), c.hits ? 1 : 0);
+        EXPECT_EQ(d.s.finish(d.viper.fight()), c.hits ? 1 : 0);
         EXPECT_EQ(d.s.output()[1],
                   c.hits ? "The Viper HITs you for 1 damage!" : "The Viper MISSES you!");
         EXPECT_EQ(d.s.random.unused(), 0u);
@@ -54,7 +54,7 @@ TEST(Duel, PlayerHitsOnlyWhenDrawPlusAccuracyPassesTen) {
         SCOPED_TRACE("accuracy " + std::to_string(c.accuracy) + ", draw " + std::to_string(c.draw));
         Duel d(c.hits ? std::vector<int>{c.draw, 1} : std::vector<int>{c.draw});
         d.player.weapon_accuracy = c.accuracy;
-        d.viper.receive_damage(d.player);
+        d.s.finish(d.viper.receive_damage(d.player));
         EXPECT_EQ(d.viper.life, c.hits ? 1 : 2);
         EXPECT_EQ(d.s.output()[1],
                   c.hits ? "You HIT the Viper for 1 damage!" : "You MISS the Viper");
@@ -63,8 +63,8 @@ TEST(Duel, PlayerHitsOnlyWhenDrawPlusAccuracyPassesTen) {
 
 TEST(Duel, AttacksReadAsTheyHappen) {
     Duel d({6, 8, 6, 2});
-    d.player.wound(d.viper.fight());
-    d.viper.receive_damage(d.player);
+    d.player.wound(d.s.finish(d.viper.fight()));
+    d.s.finish(d.viper.receive_damage(d.player));
     // The wound is reported once the monster's blow has been read.
     EXPECT_THAT(d.s.console.transcript(),
                 ElementsAre("The Viper strikes and hits you with its fangs",
@@ -86,7 +86,7 @@ TEST(Duel, ShieldTakesThreeOffEveryHitButNeverBelowNothing) {
     for (Case c : {Case{1, 0}, Case{3, 0}, Case{4, 1}, Case{8, 5}}) {
         Duel d({6, c.damage_draw});
         d.viper.player_has_shield = true;
-        d.player.wound(d.viper.fight());
+        d.player.wound(d.s.finish(d.viper.fight()));
         EXPECT_EQ(d.player.life, 10 - c.dealt);
         EXPECT_EQ(d.s.output()[1],
                   "The Viper HITs you for " + std::to_string(c.dealt) + " damage!");
@@ -104,7 +104,7 @@ TEST(Duel, ShieldTakesThreeOffEveryHitButNeverBelowNothing) {
 
 TEST(Duel, PlayerWhoFallsDoesNotStrikeBack) {
     Duel d({6, 8}, 3);
-    EXPECT_EQ(Attacking(d.viper, d.player).fighting(), std::pair(true, false));
+    EXPECT_EQ(d.s.finish(Attacking(d.viper, d.player).fighting()), std::pair(true, false));
     EXPECT_EQ(d.player.life, -5);
     EXPECT_THAT(d.s.output(), ElementsAre("The Viper strikes and hits you with its fangs",
                                           "The Viper HITs you for 8 damage!", "Press enter...",
@@ -115,7 +115,7 @@ TEST(Duel, PlayerWhoFallsDoesNotStrikeBack) {
 TEST(Duel, FullRoundsWaitTwiceAndTheSlainMonsterNeverStrikesAgain) {
     // Round one: both miss. Round two: the viper misses, the fists hit for 2.
     Duel d({1, 1, 1, 10, 2});
-    EXPECT_EQ(Attacking(d.viper, d.player).fighting(), std::pair(false, true));
+    EXPECT_EQ(d.s.finish(Attacking(d.viper, d.player).fighting()), std::pair(false, true));
     EXPECT_EQ(d.pauses(), 4u);
     EXPECT_EQ(d.player.life, 10);
     EXPECT_EQ(d.s.output().back(), "Press enter...");
@@ -124,12 +124,13 @@ TEST(Duel, FullRoundsWaitTwiceAndTheSlainMonsterNeverStrikesAgain) {
 TEST(Duel, SideAlreadyDownFightsNoRound) {
     for (std::int64_t life : {0, -3}) {
         Duel d({}, static_cast<int>(life));
-        EXPECT_EQ(Attacking(d.viper, d.player).fighting(), std::pair(true, false));
+        EXPECT_EQ(d.s.finish(Attacking(d.viper, d.player).fighting()), std::pair(true, false));
         EXPECT_THAT(d.s.output(), IsEmpty());
     }
     Duel slain({});
     slain.viper.life = 0;
-    EXPECT_EQ(Attacking(slain.viper, slain.player).fighting(), std::pair(false, true));
+    EXPECT_EQ(slain.s.finish(Attacking(slain.viper, slain.player).fighting()),
+              std::pair(false, true));
     EXPECT_THAT(slain.s.output(), IsEmpty());
 }
 

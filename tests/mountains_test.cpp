@@ -206,7 +206,7 @@ TEST(Cave, TheTorchAsksForTheTorchThenBatteriesThenADeadWolf) {
             s.state->score = 2;
         }
         auto scene = s.make<Cave>();
-        NextScene next = scene->apply_action(c.line);
+        NextScene next = s.act(*scene, c.line);
         EXPECT_EQ(next ? std::string(next->class_name()) : "", c.next);
         EXPECT_THAT(s.output(), ElementsAreArray(c.output));
         EXPECT_EQ(s.state->score, c.scored_before || !c.next.empty() ? 2 : 0);

@@ -94,7 +94,7 @@ TEST(Plane, OnlyLinesAboutExitingOrLeavingLeaveThePlane) {
         SCOPED_TRACE(c.line);
         Session s;
         auto scene = s.make<Plane>();
-        NextScene next = scene->apply_action(c.line);
+        NextScene next = s.act(*scene, c.line);
         if (c.leaves) {
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->class_name(), "LeavePlane");
@@ -155,7 +155,7 @@ TEST(Crossroads, DirectionsAreTheExactNumbers) {
         SCOPED_TRACE("'" + c.line + "'");
         Session s;
         auto scene = s.make<LeavePlane>();
-        NextScene next = scene->apply_action(c.line);
+        NextScene next = s.act(*scene, c.line);
         EXPECT_EQ(next ? std::string(next->class_name()) : "", c.next);
         EXPECT_THAT(s.output(), ElementsAreArray(c.output));
         EXPECT_TRUE(scene->same_scene);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "saves/kept_place.h"
+#include "saves/kept_moment.h"
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
@@ -154,7 +154,7 @@ TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
 
 // After a move taken back, the kept place is the one gone back to, even
 // after a death, which had dropped it.
-TEST(TakeBackOnATerminal, TheKeptPlaceIsThePlaceGoneBackTo) {
+TEST(TakeBackOnATerminal, TheKeptMomentIsTheMomentGoneBackTo) {
     TempDir folder;
     TerminalPlayer player(folder.path(), {"--seed=5"});
     ASSERT_TRUE(player.enters_the_jungle());
@@ -172,10 +172,10 @@ TEST(TakeBackOnATerminal, TheKeptPlaceIsThePlaceGoneBackTo) {
     ASSERT_TRUE(player.shows("To come back here"));
     player.type("\r");
     ASSERT_EQ(player.exit_status(), 0);
-    const KeptPlace place =
-        read_kept_place(contents(folder.path() / "state" / "thornwallowtrail" / "place"));
-    EXPECT_EQ(place.record.current_class, "InitialScene");
-    EXPECT_EQ(place.record.score, 1);
+    const Moment kept =
+        read_moment(contents(folder.path() / "state" / "thornwallowtrail" / "place"));
+    EXPECT_EQ(kept.scene, "InitialScene");
+    EXPECT_EQ(kept.record->score, 1);
 }
 
 // A transcript written on a terminal where moves were taken back, at a

@@ -32,10 +32,8 @@ const std::string kTakeBack(kTakeBackKey);
 ScriptedConsole play(const Lines& lines, const std::filesystem::path& saves) {
     ScriptedConsole console(lines);
     SeededRandom random(kSeed);
-    try {
-        Game(console, random, saves).run();
-    } catch (const EndOfInput&) {
-    }
+    Game game(console, random, saves);
+    run_to_end(game, console);
     return console;
 }
 
@@ -108,10 +106,8 @@ TEST(TakeBack, ShowsTheScreenAgainInWordsToAScreenReader) {
     ScreenReaderConsole screen_reader(console);
     SeededRandom random(kSeed);
     TempDir root;
-    try {
-        Game(screen_reader, random, root.path() / "saves").run();
-    } catch (const EndOfInput&) {
-    }
+    Game game(screen_reader, random, root.path() / "saves");
+    run_to_end(game, console);
     const Lines shown = console.output();
     const auto took_back = std::find(shown.begin(), shown.end(), "[Took back: climb]");
     ASSERT_NE(took_back, shown.end());
@@ -173,21 +169,19 @@ TEST(TakeBack, LeavesSavedGamesAsTheyAre) {
 // A transcript records each move taken back, and its replay takes it back
 // again: the replay's transcript is the recorded one, line for line.
 TEST(TakeBack, ATranscriptWithMovesTakenBackReplaysExactly) {
-    const auto record = [](Console& player) {
-        std::ostringstream transcript;
+    const auto record = [](Console& player, LineSource& lines) {
+        StringSink transcript;
         TranscriptConsole recorded(player, transcript, [] {});
         SeededRandom random(kSeed);
         TempDir root;
-        try {
-            Game(recorded, random, root.path() / "saves").run();
-        } catch (const EndOfInput&) {
-        }
-        return transcript.str();
+        Game game(recorded, random, root.path() / "saves");
+        run_to_end(game, lines);
+        return transcript.text;
     };
     ScriptedConsole player(concat({{"", "", "look pocket", kTakeBack, "climb", "jump", kTakeBack,
                                     "save game", kTakeBack, "look plane"},
                                    {kTakeBack, kTakeBack}}));
-    const std::string played = record(player);
+    const std::string played = record(player, player);
     std::istringstream lines(played);
     int taken_back = 0;
     for (std::string line; std::getline(lines, line);) taken_back += line == kTakeBackLine;
@@ -195,8 +189,8 @@ TEST(TakeBack, ATranscriptWithMovesTakenBackReplaysExactly) {
 
     RecordedRun run = read_transcript(transcript_header("1.0.0", kSeed, {}) + played);
     ScriptedConsole nobody;
-    ReplayConsole replay(nobody, std::move(run.typed));
-    EXPECT_EQ(record(replay), played);
+    ReplayConsole replay(nobody, nobody, std::move(run.typed));
+    EXPECT_EQ(record(replay, replay), played);
 }
 
 // Memory stays bounded however large the record: at most kMaxBytes and a
@@ -208,7 +202,9 @@ TEST(MoveHistory, KeepsAHundredMovesOrWhatFitsItsBytes) {
         for (std::size_t i = 0; i < items; ++i) record.items.set("item " + std::to_string(i), true);
         for (int read = 0; read < 300; ++read) {
             record.score = read;  // a record changed by every command
-            moves.at_read(record, Move{});
+            Moment moment;
+            moment.record = std::make_shared<const GameState>(record);
+            moves.at_read(std::move(moment), 0);
             moves.typed("take item");
         }
         return moves;

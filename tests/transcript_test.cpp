@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cli/stream_sink.h"
 #include "support/scripted_console.h"
 #include "support/typed_lines.h"
 #include "transcript/transcript_console.h"
@@ -42,21 +43,30 @@ TEST(TranscriptFormat, EveryLineIsMarkedWithItsKind) {
 // A recorded game, as the console wrapped around the player's one writes it.
 struct Recording {
     explicit Recording(std::vector<std::string> typed) : player(std::move(typed)) {}
+    // A read as the game makes it: told to the console before and after.
+    std::optional<std::string> read_line(Reading reading) {
+        console.before_read(reading, false);
+        std::optional<std::string> line = player.read_line(reading);
+        if (line)
+            console.typed(*line);
+        return line;
+    }
     ScriptedConsole player;
     std::ostringstream file;
+    StreamSink sink{file};
     int failures = 0;
-    TranscriptConsole console{player, file, [this] { ++failures; }};
+    TranscriptConsole console{player, sink, [this] { ++failures; }};
 };
 
 TEST(TranscriptConsole, RecordsWhatIsShownAndTypedInOrder) {
     Recording r({"look", ""});
     r.console.print("Thick jungle");
     r.console.print_drawn("  /\\");
-    ASSERT_EQ(r.console.read_line(Reading::command), "look");
+    ASSERT_EQ(r.read_line(Reading::command), "look");
     r.console.clear();
     r.console.print("");
-    ASSERT_EQ(r.console.read_line(Reading::answer), "");
-    EXPECT_EQ(r.console.read_line(Reading::command), std::nullopt);
+    ASSERT_EQ(r.read_line(Reading::answer), "");
+    EXPECT_EQ(r.read_line(Reading::command), std::nullopt);
     EXPECT_EQ(r.file.str(),
               "| Thick jungle\n|   /\\\n> look\n----------------------------------------\n|\n>\n");
     // The player sees the same as without a transcript.
@@ -75,7 +85,8 @@ TEST(TranscriptConsole, PassesAPictureOnWholeAndRecordsItsRows) {
     const Picture diamond{rows, "A diamond."};
     Describing player;
     std::ostringstream file;
-    TranscriptConsole console(player, file, [] {});
+    StreamSink sink(file);
+    TranscriptConsole console(player, sink, [] {});
     console.show_picture(diamond);
     EXPECT_THAT(player.output(), ElementsAre("[Picture: A diamond.]"));
     EXPECT_EQ(file.str(), "| /\\\n| \\/\n");
@@ -85,9 +96,9 @@ TEST(TranscriptConsole, AFailedWriteIsToldOnceAndTheGameGoesOn) {
     Recording r({"look", "look"});
     r.file.setstate(std::ios::badbit);
     r.console.print("Thick jungle");
-    EXPECT_EQ(r.console.read_line(Reading::command), "look");
+    EXPECT_EQ(r.read_line(Reading::command), "look");
     r.console.print("Thick jungle");
-    EXPECT_EQ(r.console.read_line(Reading::command), "look");
+    EXPECT_EQ(r.read_line(Reading::command), "look");
     EXPECT_EQ(r.failures, 1);
     EXPECT_THAT(r.player.output(), ElementsAre("Thick jungle", "Thick jungle"));
 }
@@ -95,7 +106,7 @@ TEST(TranscriptConsole, AFailedWriteIsToldOnceAndTheGameGoesOn) {
 TEST(TranscriptReader, TakesSeedAndTypedLinesBack) {
     Recording r({"1", "", "knock knock"});
     r.console.print("a\nb");
-    for (int i = 0; i < 3; ++i) r.console.read_line(Reading::answer);
+    for (int i = 0; i < 3; ++i) r.read_line(Reading::answer);
     r.console.clear();
     const std::string text =
         transcript_header("1.0.0", 42, std::chrono::system_clock::now()) + r.file.str();
@@ -180,7 +191,8 @@ TEST(TranscriptReader, RefusesWhatIsNoTranscript) {
 
 TEST(ReplayConsole, AnswersWithTheRecordShowingEachLineThenHandsOn) {
     ScriptedConsole player({"from the player"});
-    ReplayConsole replay(player, read_transcript(kHeader + "> look\n| Thick jungle\n>\n").typed);
+    ReplayConsole replay(player, player,
+                         read_transcript(kHeader + "> look\n| Thick jungle\n>\n").typed);
     EXPECT_EQ(replay.read_line(Reading::command), "look");
     replay.print("Thick jungle");
     EXPECT_EQ(replay.read_line(Reading::answer), "");

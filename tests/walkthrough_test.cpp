@@ -37,10 +37,7 @@ Lines play_through(const Lines& plane_extra) {
     KindRandom random;
     TempDir root;
     Game game(console, random, root.path() / "lib" / "saved_games");
-    try {
-        game.run();
-    } catch (const EndOfInput&) {
-    }
+    run_to_end(game, console);
     return console.output();
 }
 

@@ -84,7 +84,7 @@ TEST(Ogre, RoutesAnswersByTheirDigits) {
     for (const Case& c : cases) {
         Session s(c.draws);
         auto scene = entered<Ogre>(s);
-        EXPECT_EQ(scene->apply_action(c.line), nullptr) << c.line;
+        EXPECT_EQ(s.act(*scene, c.line), nullptr) << c.line;
         EXPECT_EQ(s.output(), c.output) << c.line;
         EXPECT_EQ(s.random.unused(), 0u) << c.line;
         EXPECT_EQ(humour(s), 0) << c.line;
@@ -94,7 +94,7 @@ TEST(Ogre, RoutesAnswersByTheirDigits) {
 TEST(Ogre, LeavingGoesBackToTheForest) {
     Session s;
     auto scene = entered<Ogre>(s);
-    NextScene next = scene->apply_action("leave");
+    NextScene next = s.act(*scene, "leave");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->class_name(), "Forest");
 }
@@ -117,7 +117,7 @@ TEST(Ogre, InsultsEarnASlapOnThreeToFive) {
     for (const Case& c : cases) {
         Session s({c.insult, c.slap});
         auto scene = entered<Ogre>(s);
-        scene->apply_action("1");
+        s.act(*scene, "1");
         std::vector<std::string> expected{std::string(c.said)};
         if (c.slapped)
             expected.push_back(slap);
@@ -240,7 +240,7 @@ TEST(Ogre, AComplaintAtTheEndOfTheRunUndoesTheThirdLaugh) {
 }
 
 // A console that tells the same joke over and over and keeps nothing.
-class EndlessJokes : public Console {
+class EndlessJokes : public PlayerConsole {
 public:
     explicit EndlessJokes(long jokes) : jokes_(jokes) {}
     void print(std::string_view) override {}
@@ -279,7 +279,7 @@ TEST(Ogre, AHundredThousandJokesEndNormally) {
     Ogre ogre(state, io);
 
     const auto start = std::chrono::steady_clock::now();
-    NextScene next = ogre.tell_joke();
+    NextScene next = drive(io, ogre.tell_joke(), console);
     const auto took = std::chrono::steady_clock::now() - start;
 
     ASSERT_NE(next, nullptr);
@@ -303,7 +303,7 @@ TEST(HappyOgre, TradesHisMapAndCompassForARadioWithBatteries) {
     s.state->items.set("radio", false);
     s.state->game_status.set("radio_has_batteries", true);
     auto scene = entered<HappyOgre>(s);
-    NextScene next = scene->apply_action("radio");
+    NextScene next = s.act(*scene, "radio");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->class_name(), "Forest");
     EXPECT_THAT(s.output(), ElementsAre(looks_at_radio[0], looks_at_radio[1], looks_at_radio[2],

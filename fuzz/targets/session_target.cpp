@@ -11,6 +11,7 @@
 
 #include "shell/game.h"
 #include "shell/io.h"
+#include "shell/play.h"
 
 namespace thornwallowtrail::fuzz {
 
@@ -54,7 +55,7 @@ private:
     std::string_view rest_;
 };
 
-class FuzzedConsole : public Console {
+class FuzzedConsole : public PlayerConsole {
 public:
     FuzzedConsole(FuzzedBytes& bytes, std::vector<std::string>* transcript)
         : bytes_(bytes), transcript_(transcript) {}
@@ -137,7 +138,7 @@ void session_target(std::string_view bytes, std::vector<std::string>* transcript
     FuzzedRandom random(input);
     Game game(console, random, save_directory);
     try {
-        game.run();
+        play_to_end(game.io(), game.run(), console);
     } catch (const EndOfInput&) {
         // How every run that does not say goodbye ends.
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/place_file.h"
+#include "app/moment_file.h"
 #include "app/terminal.h"
 #include "cli/line_stream.h"
 #include "cli/program.h"
@@ -81,29 +81,24 @@ int main(int argc, char* argv[]) {
     // the paths every failed write takes (a save's message, the transcript's
     // warning, the output's exit status 1) instead of killing the game.
     ::signal(SIGXFSZ, SIG_IGN);
-    // As with the history: only a player at a terminal comes back to a place.
-    // The store outlives the console, whose signals settle its last write.
-    PlaceFile* place_file = nullptr;
-    const PlaceFront place{[&place_file]() -> std::unique_ptr<PlaceStore> {
-                               std::optional<std::filesystem::path> file =
-                                   PlaceFile::default_file();
-                               if (!file)
-                                   return nullptr;
-                               auto store = std::make_unique<PlaceFile>(*file);
-                               place_file = store.get();
-                               return store;
-                           },
-                           isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1,
-                           user_saves_folder, "neither XDG_DATA_HOME nor HOME names one"};
-    const auto open_console = [&place_file] {
-        return std::make_unique<TerminalConsole>([place_file] {
-            if (place_file != nullptr)
-                place_file->settle();
+    // As with the history: only a player at a terminal comes back to a
+    // moment. The store outlives the console, whose signals settle its last
+    // write; opening it touches no file.
+    std::optional<MomentFile> moments;
+    if (std::optional<std::filesystem::path> file = MomentFile::default_file())
+        moments.emplace(*file);
+    const FrontEnd front{moments ? &*moments : nullptr,
+                         isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, user_saves_folder,
+                         "neither XDG_DATA_HOME nor HOME names one"};
+    const auto open_console = [&moments] {
+        return std::make_unique<TerminalConsole>([&moments] {
+            if (moments)
+                moments->settle();
         });
     };
     LineStream errors(message_sink());
     try {
-        return run_program(argc, argv, open_console, kHelpWords, std::cout, errors, place);
+        return run_program(argc, argv, open_console, kHelpWords, std::cout, errors, front);
     } catch (const OutputFailed& failure) {
         errors << "thornwallowtrail: cannot write the output: " << std::strerror(failure.error)
                << "\n";

@@ -6,6 +6,7 @@
 
 #include "cli/piped_line_reader.h"
 #include "shell/io.h"
+#include "shell/play.h"
 #include "shell/printable.h"
 
 namespace thornwallowtrail {
@@ -36,7 +37,7 @@ struct OutputFailed {
 // characters in printed lines are shown as '?' (see shown_on_terminal), so
 // only the console's own clear, prompt and line editing act on it. Through
 // pipes every byte is passed as it is.
-class TerminalConsole : public Console {
+class TerminalConsole : public PlayerConsole {
 public:
     // `before_ending` runs when a signal taken while reading a line is about
     // to end the process (Ctrl-C, a closed terminal, SIGTERM).

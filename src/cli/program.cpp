@@ -14,12 +14,13 @@
 #include <utility>
 
 #include "cli/options.h"
+#include "cli/stream_sink.h"
 #include "saves/save_directory.h"
 #include "shell/game.h"
 #include "shell/printable.h"
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
-#include "transcript/transcript_console.h"
+#include "transcript/console_layers.h"
 #include "transcript/transcript_format.h"
 
 namespace thornwallowtrail {
@@ -100,12 +101,12 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
 // The place an earlier run kept, for --continue, or nothing, told in one
 // line, when a new game starts instead. Where a refused place cannot even be
 // moved aside, `keep` turns false so this run does not replace it.
-std::optional<KeptPlace> continued_place(PlaceStore* store, bool& keep, std::ostream& err) {
+std::optional<Moment> continued_moment(MomentStore* store, bool& keep, std::ostream& err) {
     using Outcome = Recovery::Outcome;
-    Recovery found = store != nullptr ? recover_place(*store) : Recovery{};
+    Recovery found = store != nullptr ? recover_moment(*store) : Recovery{};
     switch (found.outcome) {
         case Outcome::found:
-            return std::move(found.place);
+            return std::move(found.moment);
         case Outcome::none:
             err << kName << "no game was kept to continue; a new game starts\n";
             break;
@@ -127,13 +128,13 @@ std::optional<KeptPlace> continued_place(PlaceStore* store, bool& keep, std::ost
     return std::nullopt;
 }
 
-// The kept place a plain start can offer. One the start cannot read is
+// The kept moment a plain start can offer. One the start cannot read is
 // moved aside before the new game keeps its own, and the player told in one
 // line; where even that fails, `keep` turns false. A store that cannot even
 // look tells why at the new game's first write.
-std::optional<KeptPlace> offered_place(PlaceStore& store, bool& keep, std::ostream& err) {
+std::optional<Moment> offered_moment(MomentStore& store, bool& keep, std::ostream& err) {
     using Outcome = Recovery::Outcome;
-    Recovery found = recover_place(store);
+    Recovery found = recover_moment(store);
     if (found.outcome == Outcome::set_aside) {
         err << kName << "the kept game cannot be read (" << printable(found.reason)
             << "); it was moved to " << in_quotes(found.aside) << "\n";
@@ -143,35 +144,35 @@ std::optional<KeptPlace> offered_place(PlaceStore& store, bool& keep, std::ostre
             << ") nor moved aside (" << printable(found.aside)
             << "); this game's place is not kept\n";
     }
-    return std::move(found.place);
+    return std::move(found.moment);
 }
 
 // A replay plays the game of its transcript: a game kept from an earlier run
 // stays as it is, and the replay keeps no place. Asking first, as a plain
 // start does, would put a question before the replayed lines, and going on
 // with the kept game would drop the replay asked for.
-bool kept_game_waits(PlaceStore& store) {
+bool kept_game_waits(MomentStore& store) {
     try {
         const std::optional<std::string> text = store.read();
         return text && !text->empty();
-    } catch (const PlaceUnreachable&) {
+    } catch (const MomentUnreachable&) {
         return false;  // nothing kept can be there; the writes will tell
     } catch (const std::runtime_error&) {
         return true;
     }
 }
 
-// Whether this run holds the place, told in one line when it does not.
-bool claimed(PlaceStore& store, std::ostream& err) {
-    const PlaceClaim claim = store.claim();
+// Whether this run holds the kept moment, told in one line when it does not.
+bool claimed(MomentStore& store, std::ostream& err) {
+    const Claim claim = store.claim();
     switch (claim.outcome) {
-        case PlaceClaim::Outcome::held:
+        case Claim::Outcome::held:
             return true;
-        case PlaceClaim::Outcome::held_elsewhere:
+        case Claim::Outcome::held_elsewhere:
             err << kName << "another game that is running keeps its place; this game's is not "
                 << "kept\n";
             return false;
-        case PlaceClaim::Outcome::unavailable:
+        case Claim::Outcome::unavailable:
             err << kName << "this game's place is not kept: " << printable(claim.reason) << "\n";
             return false;
     }
@@ -204,12 +205,14 @@ std::string trimmed_lower_case(std::string_view text) {
 
 // A player at a terminal who starts the game plainly is asked before a new
 // game replaces the kept one: true to go on with it. Throws EndOfInput when
-// input ends, which leaves the kept game as it is.
-bool wants_kept_game(Console& console, const KeptPlace& place,
+// input ends, which leaves the kept game as it is. Asked before the game
+// starts, so the front end's own blocking read answers it.
+bool wants_kept_game(PlayerConsole& console, const Moment& moment,
                      std::optional<std::chrono::seconds> age) {
     const std::string left = age ? ", left " + time_ago(*age) : "";
-    const std::string question = "A kept game waits (score " + std::to_string(place.record.score) +
-                                 left + "): Enter goes on with it, new starts a new game.";
+    const std::string question = "A kept game waits (score " +
+                                 std::to_string(moment.record->score) + left +
+                                 "): Enter goes on with it, new starts a new game.";
     while (true) {
         console.print(question);
         std::optional<std::string> answer;
@@ -231,9 +234,9 @@ bool wants_kept_game(Console& console, const KeptPlace& place,
 }  // namespace
 
 int run_program(int argc, char* const argv[],
-                const std::function<std::unique_ptr<Console>()>& open_console,
+                const std::function<std::unique_ptr<PlayerConsole>()>& open_console,
                 const HelpWords& help_words, std::ostream& out, std::ostream& err,
-                const PlaceFront& place) {
+                const FrontEnd& front) {
     const std::variant<Options, UsageError> parsed = parse_options(argc, argv);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
         err << kName << error->message << "\n"
@@ -247,9 +250,9 @@ int run_program(int argc, char* const argv[],
         return answer(version_text(THORNWALLOWTRAIL_VERSION), out, err);
     if (options.user_saves) {
         std::optional<std::string> folder =
-            place.user_saves_folder ? place.user_saves_folder() : std::nullopt;
+            front.user_saves_folder ? front.user_saves_folder() : std::nullopt;
         if (!folder) {
-            err << kName << "--user-saves has no folder: " << place.user_saves_needs << "\n"
+            err << kName << "--user-saves has no folder: " << front.user_saves_needs << "\n"
                 << "Try 'thornwallowtrail --help' for more information.\n";
             return 2;
         }
@@ -259,25 +262,25 @@ int run_program(int argc, char* const argv[],
     std::optional<RecordedRun> recorded;
     if (options.replay && !(recorded = recorded_run(*options.replay, err)))
         return 1;
-    std::unique_ptr<PlaceStore> place_store = place.open_store ? place.open_store() : nullptr;
-    // Only a place this run holds is offered or replaced: another running
+    MomentStore* const moments = front.moments;
+    // Only a moment this run holds is offered or replaced: another running
     // game may hold one that cannot be locked.
-    bool keep = place.keeps && place_store != nullptr && claimed(*place_store, err);
-    std::optional<KeptPlace> kept;
-    std::unique_ptr<Console> player;
+    bool keep = front.keeps_moments && moments != nullptr && claimed(*moments, err);
+    std::optional<Moment> kept;
+    std::unique_ptr<PlayerConsole> player;
     if (options.continue_game) {
-        kept = continued_place(place_store.get(), keep, err);
+        kept = continued_moment(moments, keep, err);
     } else if (keep && recorded) {
-        if (kept_game_waits(*place_store)) {
+        if (kept_game_waits(*moments)) {
             keep = false;
             err << kName << "a game is kept from an earlier run; this replay leaves it as it is "
                 << "and keeps no place of its own\n";
         }
     } else if (keep) {
-        if (std::optional<KeptPlace> offered = offered_place(*place_store, keep, err)) {
+        if (std::optional<Moment> offered = offered_moment(*moments, keep, err)) {
             player = open_console();
             try {
-                if (wants_kept_game(*player, *offered, place_store->age()))
+                if (wants_kept_game(*player, *offered, moments->age()))
                     kept = std::move(offered);
             } catch (const EndOfInput&) {
                 return 0;
@@ -292,6 +295,7 @@ int run_program(int argc, char* const argv[],
                                               : seed_from_entropy();
 
     std::ofstream transcript_file;
+    std::optional<StreamSink> transcript;
     if (options.transcript) {
         transcript_file.open(utf8_path(*options.transcript), std::ios::binary | std::ios::app);
         // The header starts a line of its own, or the reader would take it
@@ -307,35 +311,34 @@ int run_program(int argc, char* const argv[],
                 << std::strerror(errno) << "\n";
             return 1;
         }
+        transcript.emplace(transcript_file);
     }
 
-    // Outermost first: the transcript records the replayed lines as typed.
     if (!player)
         player = open_console();
-    Console* console = player.get();
-    std::optional<ReplayConsole> replay;
+    LayerChoice choice;
     if (recorded)
-        console = &replay.emplace(*console, std::move(recorded->typed));
-    std::optional<TranscriptConsole> transcript;
-    if (options.transcript) {
-        console = &transcript.emplace(*console, transcript_file, [&] {
+        choice.replay = std::move(recorded->typed);
+    if (transcript) {
+        choice.transcript = &*transcript;
+        choice.transcript_failed = [&] {
             err << kName << "cannot write the transcript " << in_quotes(*options.transcript)
                 << " any more; the game goes on without it\n";
-        });
+        };
     }
-
-    // Outside the transcript, which then records the described lines shown.
-    std::optional<ScreenReaderConsole> screen_reader;
     if (options.screen_reader)
-        console = &screen_reader.emplace(*console);
+        choice.pictures = [](Console& inner) {
+            return std::make_unique<ScreenReaderConsole>(inner);
+        };
+    const ConsoleLayers layers(*player, player.get(), std::move(choice));
 
     SeededRandom random(kept ? kept->random_state : seed);
-    std::optional<PlaceKeeping> keeping;
+    std::optional<MomentKeeping> keeping;
     if (keep)
-        keeping.emplace(
-            PlaceKeeping{*place_store, random, seed, recorded ? kComeBackAfterReplay : kComeBack});
+        keeping.emplace(MomentKeeping{*moments, seed, recorded ? kComeBackAfterReplay : kComeBack});
+    Game game(layers.console(), random, utf8_path(options.save_directory), keeping);
     try {
-        Game(*console, random, utf8_path(options.save_directory), keeping).run(kept);
+        play_to_end(game.io(), game.run(std::move(kept)), *layers.lines());
     } catch (const EndOfInput&) {
         // Input has ended: leave quietly.
     }

@@ -43,7 +43,7 @@ Monster::Monster(Io& io, int life, std::string name, std::string attack,
       player_has_shield(player_has_shield),
       io_(io) {}
 
-std::int64_t Monster::fight() {
+Task<std::int64_t> Monster::fight() {
     std::int64_t damage = 0;
     // Announced before the hit test, so a miss is announced too.
     io_.say("The " + name + " " + attack_adjective + " and hits you with its " + attack);
@@ -56,11 +56,11 @@ std::int64_t Monster::fight() {
         io_.say("The " + name + " MISSES you!");
     }
     io_.say("Press enter...");
-    io_.pause();
-    return damage;
+    co_await io_.pause();
+    co_return damage;
 }
 
-void Monster::receive_damage(Player& player) {
+Task<void> Monster::receive_damage(Player& player) {
     io_.say("You " + player.weapon_adjective + " and attack the " + name + " with your " +
             player.weapon);
     if (hits(io_, player.weapon_accuracy)) {
@@ -71,7 +71,7 @@ void Monster::receive_damage(Player& player) {
         io_.say("You MISS the " + name);
     }
     io_.say("Press enter...");
-    io_.pause();
+    co_await io_.pause();
 }
 
 void Bat::describe_monster() {
@@ -89,14 +89,15 @@ void Minotaur::describe_monster() {
     io().show(pictures::minotaur);
 }
 
-std::pair<bool, bool> Attacking::fighting() {
+Task<std::pair<bool, bool>> Attacking::fighting() {
     while (monster.is_alive() && player.is_alive()) {
-        player.wound(monster.fight());
+        const std::int64_t damage = co_await monster.fight();
+        player.wound(damage);
         if (!player.is_alive())
             break;
-        monster.receive_damage(player);
+        co_await monster.receive_damage(player);
     }
-    return {!player.is_alive(), !monster.is_alive()};
+    co_return std::pair{!player.is_alive(), !monster.is_alive()};
 }
 
 }  // namespace thornwallowtrail

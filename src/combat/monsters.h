@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/io.h"
+#include "shell/task.h"
 
 namespace thornwallowtrail {
 
@@ -41,9 +42,9 @@ public:
     virtual void describe_monster() {}
     bool is_alive() const { return life > 0; }
     // The monster's attack on the player; gives the damage dealt (0 or more).
-    std::int64_t fight();
+    Task<std::int64_t> fight();
     // The player's attack on this monster with the player's weapon.
-    void receive_damage(Player& player);
+    Task<void> receive_damage(Player& player);
 
     int life;
     std::string name;
@@ -85,7 +86,7 @@ public:
 
     // (player dead, monster dead). A side already down at the start fights
     // no round, so a player who starts at 0 life or below is reported dead.
-    std::pair<bool, bool> fighting();
+    Task<std::pair<bool, bool>> fighting();
 
     Monster& monster;
     Player& player;

@@ -38,7 +38,7 @@ void StartMaze::describe() {
     say("IF YOU SURVIVE BEFORE YOU GET OUTSIDE, YOU MAY EVEN FIND SOME TREASURE!");
 }
 
-NextScene StartMaze::apply_action(const std::string& command) {
+Task<NextScene> StartMaze::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<StartMaze>(*this, start_rows, command);
 }
@@ -49,7 +49,7 @@ void EnterMaze::describe() {
     print_tile(io(), tiles::t_down);
 }
 
-NextScene EnterMaze::apply_action(const std::string& command) {
+Task<NextScene> EnterMaze::apply_action(const std::string& command) {
     same_scene = true;
     return follow_map(*this, command);
 }

@@ -11,7 +11,7 @@ public:
     static constexpr std::string_view name = "StartMaze";
     std::string_view class_name() const override { return name; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The first junction inside the maze.
@@ -21,7 +21,7 @@ public:
     static constexpr std::string_view name = "EnterMaze";
     std::string_view class_name() const override { return name; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

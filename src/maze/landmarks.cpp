@@ -10,11 +10,14 @@ namespace {
 
 // The rooms with events run their own tables after the encounter roll.
 template <class Room, std::size_t N>
-NextScene handle(Room& room, const std::array<Row<Room>, N>& rows, const std::string& command) {
+Task<NextScene> handle(Room& room, const std::array<Row<Room>, N>& rows,
+                       const std::string& command) {
     room.same_scene = true;
-    if (encounter_killed(room, command))
-        return stays();
-    return first_match<Room>(room, rows, command);
+    const bool killed = co_await encounter_killed(room, command);
+    if (killed)
+        co_return stays();
+    NextScene next = co_await first_match<Room>(room, rows, command);
+    co_return next;
 }
 
 void find_shield(BaseScene& s) {
@@ -58,16 +61,17 @@ const std::array thirteen_rows{
     ThirteenRow{anything(), says("You cant do that")},
 };
 
+Task<NextScene> past_the_minotaur(Seventeen& s) {
+    co_await s._fight_minotaur();
+    if (s.dead)
+        co_return stays();
+    co_return walk(s, Way::u);
+}
+
 using SeventeenRow = Row<Seventeen>;
 const std::array seventeen_rows{
     SeventeenRow{equals("look"), look},
-    SeventeenRow{equals("u"),
-                 [](Seventeen& s) {
-                     s._fight_minotaur();
-                     if (s.dead)
-                         return stays();
-                     return walk(s, Way::u);
-                 }},
+    SeventeenRow{equals("u"), past_the_minotaur},
     SeventeenRow{equals("l"), go_way<Way::l>},
     SeventeenRow{equals("d"), go_way<Way::d>},
     SeventeenRow{contains("leave"), says(leave_message)},
@@ -93,11 +97,11 @@ const std::array nineteen_rows{
     NineteenRow{anything(), says("You cant do that")},
 };
 
-void find_knife(BaseScene& s) {
+Task<void> find_knife(BaseScene& s) {
     s.say(
         "You notice something glinting on the floor... you stoop to pick it up. You find... "
         "(press enter)");
-    s.io().pause();
+    co_await s.io().pause();
     s.say("A Knife!");
     s.io().show(pictures::knife);
     s.take("knife");
@@ -105,15 +109,16 @@ void find_knife(BaseScene& s) {
     s.set_game_status("have_knife", true);
 }
 
+Task<NextScene> left_past_the_knife(TwentySeven& s) {
+    if (!s.is_set("have_knife"))
+        co_await find_knife(s);
+    co_return walk(s, Way::l);
+}
+
 using TwentySevenRow = Row<TwentySeven>;
 const std::array twenty_seven_rows{
     TwentySevenRow{equals("look"), look},
-    TwentySevenRow{equals("l"),
-                   [](TwentySeven& s) {
-                       if (!s.is_set("have_knife"))
-                           find_knife(s);
-                       return walk(s, Way::l);
-                   }},
+    TwentySevenRow{equals("l"), left_past_the_knife},
     TwentySevenRow{equals("r"), go_way<Way::r>},
     TwentySevenRow{equals("u"), go_way<Way::u>},
     TwentySevenRow{contains("leave"), says(leave_message)},
@@ -125,6 +130,13 @@ constexpr std::array<std::string_view, 4> peek_finds{"A cockroach", "slime", "a 
 
 const Match gap =
     contains_any_of({"look gap", "look hole", "tap wall", "punch wall", "examine wall"});
+
+Task<NextScene> peek_through_the_gap(Treasure& s) {
+    s.say("You peer through the hole and find... (press enter)");
+    co_await s.io().pause();
+    s.say(peek_finds[s.io().draw(1, 4) - 1]);
+    co_return stays();
+}
 
 using TreasureRow = Row<Treasure>;
 const std::array treasure_rows{
@@ -139,35 +151,30 @@ const std::array treasure_rows{
                     s.io().show(pictures::treasure);
                     return stays();
                 }},
-    TreasureRow{gap,
-                [](Treasure& s) {
-                    s.say("You peer through the hole and find... (press enter)");
-                    s.io().pause();
-                    s.say(peek_finds[s.io().draw(1, 4) - 1]);
-                    return stays();
-                }},
+    TreasureRow{gap, peek_through_the_gap},
     TreasureRow{equals("u"), go_way<Way::u>},
     TreasureRow{contains("leave"), says(leave_message)},
     TreasureRow{equals("hint"), says(hint_text)},
     TreasureRow{anything(), says("You cant do that")},
 };
 
+Task<NextScene> through_the_door(Exit& s) {
+    s.clear();
+    s.say("You come across a door - could this be the exit to the maze!!!");
+    s.io().blank();
+    s.io().show(pictures::door);
+    s.io().blank();
+    s.say("You walk through the door and...");
+    s.say("press Enter...");
+    co_await s.io().pause();
+    s.set_game_status("out_maze", true);
+    co_return walk(s, Way::u);
+}
+
 using ExitRow = Row<Exit>;
 const std::array exit_rows{
     ExitRow{equals("look"), look},
-    ExitRow{equals("u"),
-            [](Exit& s) {
-                s.clear();
-                s.say("You come across a door - could this be the exit to the maze!!!");
-                s.io().blank();
-                s.io().show(pictures::door);
-                s.io().blank();
-                s.say("You walk through the door and...");
-                s.say("press Enter...");
-                s.io().pause();
-                s.set_game_status("out_maze", true);
-                return walk(s, Way::u);
-            }},
+    ExitRow{equals("u"), through_the_door},
     ExitRow{equals("d"), go_way<Way::d>},
     ExitRow{contains("leave"), says(leave_message)},
     ExitRow{equals("hint"), says(hint_text)},
@@ -187,36 +194,40 @@ const std::array locked_rows{
 
 }  // namespace
 
-NextScene Three::apply_action(const std::string& command) {
+Task<NextScene> Three::apply_action(const std::string& command) {
     return handle(*this, three_rows, command);
 }
 
-NextScene Thirteen::apply_action(const std::string& command) {
+Task<NextScene> Thirteen::apply_action(const std::string& command) {
     same_scene = true;
-    if (encounter_killed(*this, command))
-        return stays();
+    const bool killed = co_await encounter_killed(*this, command);
+    if (killed)
+        co_return stays();
     if (!is_set("giant viper dead")) {
-        _fight_snake();
+        co_await _fight_snake();
         // Fought once, whatever the outcome.
         set_game_status("giant viper dead", true);
         if (dead)
-            return stays();
+            co_return stays();
     }
-    return first_match<Thirteen>(*this, thirteen_rows, command);
+    NextScene next = co_await first_match<Thirteen>(*this, thirteen_rows, command);
+    co_return next;
 }
 
-MazeScene& Thirteen::_fight_snake() {
-    Snake viper(io(), 15, "Giant Viper", "Fangs", "strikes", 8, 5, have("shield"));
-    return _do_the_fight(viper, *this);
+Task<void> Thirteen::_fight_snake() {
+    return _do_the_fight(
+        std::make_unique<Snake>(io(), 15, "Giant Viper", "Fangs", "strikes", 8, 5, have("shield")),
+        *this);
 }
 
-NextScene Seventeen::apply_action(const std::string& command) {
+Task<NextScene> Seventeen::apply_action(const std::string& command) {
     return handle(*this, seventeen_rows, command);
 }
 
-MazeScene& Seventeen::_fight_minotaur() {
-    Minotaur minotaur(io(), 100, "Minotaur", "Axe", "swings", 15, 12, have("shield"));
-    return _do_the_fight(minotaur, *this);
+Task<void> Seventeen::_fight_minotaur() {
+    return _do_the_fight(
+        std::make_unique<Minotaur>(io(), 100, "Minotaur", "Axe", "swings", 15, 12, have("shield")),
+        *this);
 }
 
 void Nineteen::describe() {
@@ -225,19 +236,19 @@ void Nineteen::describe() {
     DeadEndTop::describe();
 }
 
-NextScene Nineteen::apply_action(const std::string& command) {
+Task<NextScene> Nineteen::apply_action(const std::string& command) {
     return handle(*this, nineteen_rows, command);
 }
 
-NextScene TwentySeven::apply_action(const std::string& command) {
+Task<NextScene> TwentySeven::apply_action(const std::string& command) {
     return handle(*this, twenty_seven_rows, command);
 }
 
-NextScene Treasure::apply_action(const std::string& command) {
+Task<NextScene> Treasure::apply_action(const std::string& command) {
     return handle(*this, treasure_rows, command);
 }
 
-NextScene Exit::apply_action(const std::string& command) {
+Task<NextScene> Exit::apply_action(const std::string& command) {
     return handle(*this, exit_rows, command);
 }
 
@@ -250,7 +261,7 @@ void LockedExit::describe() {
     io().blank();
 }
 
-NextScene LockedExit::apply_action(const std::string& command) {
+Task<NextScene> LockedExit::apply_action(const std::string& command) {
     return handle(*this, locked_rows, command);
 }
 

@@ -31,10 +31,10 @@ NextScene walk(BaseScene& room, Way way);
 
 // The encounter roll, in a room whose row says it rolls. True if the player
 // died in it, and then nothing else of the command happens.
-bool encounter_killed(MazeScene& room, const std::string& command);
+Task<bool> encounter_killed(MazeScene& room, const std::string& command);
 
 // The commands every room answers: "look", its ways, "leave", "hint".
-NextScene follow_map(BaseScene& room, const std::string& command);
+Task<NextScene> follow_map(BaseScene& room, const std::string& command);
 
 inline constexpr std::string_view leave_message =
     "You cant leave, you are in a maze, you must keep going...";

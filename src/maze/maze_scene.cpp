@@ -31,54 +31,55 @@ bool offered(const Weapon& weapon, const BaseScene& scene) {
     return weapon.item.empty() || scene.have(weapon.item);
 }
 
-const Weapon& choose_weapon(MazeScene& scene) {
+Task<const Weapon*> choose_weapon(MazeScene& scene) {
     for (const Weapon& weapon : weapons) {
         if (offered(weapon, scene))
             scene.say(weapon.menu_line);
     }
-    std::string choice = scene.io().read_line();
+    const std::string choice = co_await scene.io().read_line();
     auto chosen = std::find_if(weapons.begin(), weapons.end(), [&](const Weapon& weapon) {
         return weapon.choice == choice && offered(weapon, scene);
     });
     if (chosen != weapons.end())
-        return *chosen;
+        co_return &*chosen;
     scene.say("That was not an option... fists it is...");
-    return fists;
+    co_return &fists;
 }
 
 }  // namespace
 
-NextScene MazeScene::apply_action(const std::string&) {
-    _fight_in_maze(*this);
-    return stays();
+Task<NextScene> MazeScene::apply_action(const std::string&) {
+    co_await _fight_in_maze(*this);
+    co_return stays();
 }
 
-MazeScene& MazeScene::_fight_in_maze(MazeScene& scene) {
+// Most rolls start no duel, and cost no coroutine.
+Task<void> MazeScene::_fight_in_maze(MazeScene& scene) {
     Io& io = scene.io();
     if (io.draw(1, 100) <= 90 || easy_monsters)
-        return scene;
+        return done();
     bool shield = scene.have("shield");
-    if (io.draw(1, 10) >= 7) {
-        Snake viper(io, 2, "Viper", "fangs", "strikes", 8, 5, shield);
-        return _do_the_fight(viper, scene);
-    }
-    Bat bat(io, 4, "Giant Bat", "fangs", "swoops", 2, 4, shield);
-    return _do_the_fight(bat, scene);
+    if (io.draw(1, 10) >= 7)
+        return _do_the_fight(
+            std::make_unique<Snake>(io, 2, "Viper", "fangs", "strikes", 8, 5, shield), scene);
+    return _do_the_fight(std::make_unique<Bat>(io, 4, "Giant Bat", "fangs", "swoops", 2, 4, shield),
+                         scene);
 }
 
-MazeScene& MazeScene::_do_the_fight(Monster& monster, MazeScene& scene) {
-    monster.describe_monster();
-    const Weapon& weapon = choose_weapon(scene);
+Task<void> MazeScene::_do_the_fight(std::unique_ptr<Monster> monster, MazeScene& scene) {
+    monster->describe_monster();
+    const Weapon* chosen = co_await choose_weapon(scene);
+    const Weapon& weapon = *chosen;
     Player player(scene.io(), scene.current_state().life, weapon.power, weapon.accuracy,
                   std::string(weapon.adjective), std::string(weapon.word));
-    auto [player_dead, monster_dead] = Attacking(monster, player).fighting();
+    Attacking duel(*monster, player);
+    const auto [player_dead, monster_dead] = co_await duel.fighting();
     if (player_dead)
         scene.dead = true;
     if (monster_dead) {
         scene.say("You have slain the monster, well done! Lets hope thats the last of them...");
     }
     scene.current_state().life = player.life;
-    return scene;
 }
 
 }  // namespace thornwallowtrail

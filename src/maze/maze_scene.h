@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "combat/monsters.h"
 #include "shell/base_scene.h"
 
@@ -17,14 +19,14 @@ public:
 
     // Ignores the command and rolls for an encounter in this room. Leaves
     // same_scene alone: the room has set it already.
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 
-    // The encounter roll; gives back the room it was made in.
-    static MazeScene& _fight_in_maze(MazeScene& scene);
+    // The encounter roll, and the duel it may start.
+    static Task<void> _fight_in_maze(MazeScene& scene);
     // The monster's entrance, the weapon menu and the duel. Afterwards the
     // record's life is what the duel left and the room is dead if the player
-    // fell; the same room comes back.
-    static MazeScene& _do_the_fight(Monster& monster, MazeScene& scene);
+    // fell.
+    static Task<void> _do_the_fight(std::unique_ptr<Monster> monster, MazeScene& scene);
 };
 
 }  // namespace thornwallowtrail

@@ -117,14 +117,14 @@ NextScene walk(BaseScene& room, Way way) {
     return map_row(room.class_name()).exits[static_cast<std::size_t>(way)](room);
 }
 
-bool encounter_killed(MazeScene& room, const std::string& command) {
+Task<bool> encounter_killed(MazeScene& room, const std::string& command) {
     if (!map_row(room.class_name()).rolls)
-        return false;
-    room.MazeScene::apply_action(command);
-    return room.dead;
+        co_return false;
+    co_await room.MazeScene::apply_action(command);
+    co_return room.dead;
 }
 
-NextScene follow_map(BaseScene& room, const std::string& command) {
+Task<NextScene> follow_map(BaseScene& room, const std::string& command) {
     return first_match<BaseScene>(room, common_rows, command);
 }
 

@@ -17,11 +17,13 @@ template <class Kind>
 class PlainRoom : public Kind {
 public:
     using Kind::Kind;
-    NextScene apply_action(const std::string& command) override {
+    Task<NextScene> apply_action(const std::string& command) override {
         this->same_scene = true;
-        if (encounter_killed(*this, command))
-            return stays();
-        return follow_map(*this, command);
+        const bool killed = co_await encounter_killed(*this, command);
+        if (killed)
+            co_return stays();
+        NextScene next = co_await follow_map(*this, command);
+        co_return next;
     }
 };
 
@@ -190,7 +192,7 @@ public:
     using FourWay::FourWay;
     static constexpr std::string_view name = "Three";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The giant viper, fought on the first command that reaches the room, and
@@ -200,8 +202,8 @@ public:
     using FourWay::FourWay;
     static constexpr std::string_view name = "Thirteen";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
-    MazeScene& _fight_snake();
+    Task<NextScene> apply_action(const std::string& command) override;
+    Task<void> _fight_snake();
 };
 
 // The Minotaur guards the way up, every time.
@@ -210,8 +212,8 @@ public:
     using TLeft::TLeft;
     static constexpr std::string_view name = "Seventeen";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
-    MazeScene& _fight_minotaur();
+    Task<NextScene> apply_action(const std::string& command) override;
+    Task<void> _fight_minotaur();
 };
 
 // The lever that opens the way out.
@@ -221,7 +223,7 @@ public:
     static constexpr std::string_view name = "Nineteen";
     std::string_view class_name() const override { return name; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The knife lies on the way left.
@@ -230,7 +232,7 @@ public:
     using TUp::TUp;
     static constexpr std::string_view name = "TwentySeven";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The dead end with the treasure behind a gap in its wall.
@@ -239,7 +241,7 @@ public:
     using DeadEndBottomTreasure::DeadEndBottomTreasure;
     static constexpr std::string_view name = "Treasure";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The open door: the way out of the maze.
@@ -248,7 +250,7 @@ public:
     using Passage::Passage;
     static constexpr std::string_view name = "Exit";
     std::string_view class_name() const override { return name; }
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The door while the lever is up.
@@ -258,7 +260,7 @@ public:
     static constexpr std::string_view name = "LockedExit";
     std::string_view class_name() const override { return name; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

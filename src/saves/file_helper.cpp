@@ -72,7 +72,9 @@ void check_name(const std::string& name) {
 FileHelper::FileHelper(Io& io, std::filesystem::path save_directory)
     : io_(io), saved_games_location_(std::move(save_directory)) {}
 
-FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string& name) {
+// The store is asked to keep each change before it is told: a page's store
+// keeps it in the browser's database, which may refuse.
+Task<FileHelper::SaveOutcome> FileHelper::save_as(BaseScene& scene, std::string name) {
     check_name(name);
     // What no game would load again is not written: a loaded game may be
     // written back larger than it was read.
@@ -89,6 +91,7 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
     // Said while the save waits, which may be seconds, so that the game does
     // not seem to hang.
     const auto waiting = [&] { io_.say_now(kWaitingForAnotherGame); };
+    const std::filesystem::path path = entry_path(saved_games_location_, name);
     with_store_locked(
         saved_games_location_,
         [&] {
@@ -98,7 +101,7 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
             }
             // A reserved name is the store's own: a game under it would be hidden
             // and removed by a later save.
-            if (is_reserved_name(name) || is_taken(entry_path(saved_games_location_, name))) {
+            if (is_reserved_name(name) || is_taken(path)) {
                 outcome = SaveOutcome::name_taken;
                 return;
             }
@@ -107,23 +110,41 @@ FileHelper::SaveOutcome FileHelper::save_as(BaseScene& scene, const std::string&
             ++folder_changes_;
         },
         waiting);
-    return outcome;
+    if (outcome == SaveOutcome::saved)
+        co_await kept_or_removed(path);
+    co_return outcome;
 }
 
-void FileHelper::save_game(BaseScene& scene) {
+// The new file is kept by the store, or gone, so that the folder never shows
+// a game that the store would not give back.
+Task<void> FileHelper::kept_or_removed(std::filesystem::path path) {
+    try {
+        co_await io_.store_changes();
+    } catch (const std::runtime_error&) {
+        try {
+            remove_file(path);
+        } catch (const std::runtime_error&) {
+        }
+        --folder_changes_;
+        throw;
+    }
+}
+
+Task<void> FileHelper::save_game(BaseScene& scene) {
     try {
         SaveOutcome outcome = SaveOutcome::name_taken;
         while (outcome == SaveOutcome::name_taken) {
             io_.say("Enter the name of your game to save:");
-            outcome = save_as(scene, io_.read_line());
+            std::string name = co_await io_.read_line();
+            outcome = co_await save_as(scene, std::move(name));
             if (outcome == SaveOutcome::name_taken) {
                 io_.say("That name already exists - please choose another name");
             }
         }
         if (outcome == SaveOutcome::store_full) {
             io_.say("There are already 10 saved games, please delete one first'");
-            delete_game();
-            return;
+            co_await delete_game();
+            co_return;
         }
         io_.say("Your game was saved succesfully");
     } catch (const std::exception& e) {
@@ -133,15 +154,16 @@ void FileHelper::save_game(BaseScene& scene) {
     }
 }
 
-NextScene FileHelper::load_game(BaseScene&) {
+Task<NextScene> FileHelper::load_game(BaseScene&) {
     try {
         io_.say("Saved games:");
         io_.say("------------");
         const std::map<int, std::string> files = list_files();
         io_.say("Which game do you want to load?");
-        const std::int64_t number = list_number(io_.read_line());
+        const std::string typed = co_await io_.read_line();
+        const std::int64_t number = list_number(typed);
         if (number == kNeverMind)
-            return nullptr;
+            co_return nullptr;
         const std::string& name = listed_name(files, number);
         auto state = std::make_shared<GameState>(
             read_record(read_saved_file(entry_path(saved_games_location_, name))));
@@ -149,27 +171,29 @@ NextScene FileHelper::load_game(BaseScene&) {
         NextScene scene = get_class_from_class_name(class_name, std::move(state), io_);
         if (!scene)
             fail("no scene a game can resume in is named '" + class_name + "'");
-        return scene;
+        co_return scene;
     } catch (const std::exception& e) {
         io_.say("Error trying to load your game, sorry! Error is: " + printable(e.what()));
         io_.say("Did you enter a valid number?");
-        return nullptr;
     }
+    co_return nullptr;
 }
 
-void FileHelper::delete_game() {
+Task<void> FileHelper::delete_game() {
     try {
         const std::map<int, std::string> files = list_files();
         io_.say("Which game do you want to delete?");
-        const std::int64_t number = list_number(io_.read_line());
+        const std::string typed = co_await io_.read_line();
+        const std::int64_t number = list_number(typed);
         if (number == kNeverMind)
-            return;
+            co_return;
         const std::string& name = listed_name(files, number);
         io_.say("Are you sure you want to delete: \"" + printable(name) + "\"? (y / n))");
-        const std::string answer = io_.read_line();
+        const std::string answer = co_await io_.read_line();
         if (answer != "y" && answer != "Y")
-            return;
+            co_return;
         remove_file(entry_path(saved_games_location_, name));
+        co_await io_.store_changes();
         ++folder_changes_;
         io_.say("Your game was deleted succesfully");
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 
 #include "shell/base_scene.h"
 #include "shell/io.h"
+#include "shell/task.h"
 
 namespace thornwallowtrail {
 
@@ -19,11 +20,11 @@ public:
     FileHelper(Io& io, std::filesystem::path save_directory);
 
     // Asks for a name and writes the scene's record with its class name.
-    void save_game(BaseScene& scene);
+    Task<void> save_game(BaseScene& scene);
     // A new scene of the saved kind on the loaded record, or nothing when
     // nothing was loaded (the player chose "Never mind", or it failed).
-    NextScene load_game(BaseScene& scene);
-    void delete_game();
+    Task<NextScene> load_game(BaseScene& scene);
+    Task<void> delete_game();
     // Prints the numbered listing and returns list number to bare file name.
     std::map<int, std::string> list_files();
 
@@ -34,7 +35,8 @@ public:
 private:
     enum class SaveOutcome { saved, name_taken, store_full };
     // One try at saving under the name; throws std::runtime_error on failure.
-    SaveOutcome save_as(BaseScene& scene, const std::string& name);
+    Task<SaveOutcome> save_as(BaseScene& scene, std::string name);
+    Task<void> kept_or_removed(std::filesystem::path path);
 
     Io& io_;
     std::filesystem::path saved_games_location_;

@@ -28,10 +28,10 @@ void BaseScene::describe() {
     say("not implemented");
 }
 
-NextScene BaseScene::apply_action(const std::string&) {
+Task<NextScene> BaseScene::apply_action(const std::string&) {
     same_scene = true;
     say("no actions defined");
-    return stays();
+    return Task<NextScene>::ready(stays());
 }
 
 void BaseScene::take(std::string_view item) {

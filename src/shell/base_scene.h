@@ -24,7 +24,9 @@ public:
     // The name saved games store and rebuild the scene from.
     virtual std::string_view class_name() const { return "BaseScene"; }
     virtual void describe();
-    virtual NextScene apply_action(const std::string& command);
+    // What the command does; a dialogue the command starts holds the scene
+    // and the command until it ends.
+    virtual Task<NextScene> apply_action(const std::string& command);
 
     bool same_scene = false;
     bool dead = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/phrase_set.h"
+#include "shell/task.h"
 
 // See phrase_set.h: outside the game's namespace too.
 namespace phrases {
@@ -69,36 +70,44 @@ constexpr Says says(std::string_view text) {
 }
 
 // One row of a scene's command table: a line test, an optional condition on
-// the game, and what happens. A row whose test or condition fails lets the
-// line go on down the table.
+// the game, and what happens: at once, or as a dialogue that waits for the
+// player (a question, an Enter) before it has its outcome. A row whose test
+// or condition fails lets the line go on down the table.
 template <class Scene>
 struct Row {
     using Condition = bool (*)(const Scene&);
     using Effect = NextScene (*)(Scene&);
+    using Dialogue = Task<NextScene> (*)(Scene&);
 
     Row(Match m, Effect e) : match(std::move(m)), effect(e) {}
     Row(Match m, Condition c, Effect e) : match(std::move(m)), when(c), effect(e) {}
+    Row(Match m, Dialogue d) : match(std::move(m)), dialogue(d) {}
+    Row(Match m, Condition c, Dialogue d) : match(std::move(m)), when(c), dialogue(d) {}
     Row(Match m, Says s) : match(std::move(m)), message(s.text) {}
     Row(Match m, Condition c, Says s) : match(std::move(m)), when(c), message(s.text) {}
 
     Match match;
     Condition when = nullptr;
-    Effect effect = nullptr;  // when empty, the row prints its message
+    Effect effect = nullptr;  // when neither is set, the row prints its message
+    Dialogue dialogue = nullptr;
     std::string_view message;
 };
 
-// Runs the first row that fits the line; the player stays if none does.
+// Runs the first row that fits the line; the player stays if none does. Done
+// at once but for a dialogue, which holds the scene until it ends.
 template <class Scene>
-NextScene first_match(Scene& scene, std::span<const Row<Scene>> rows, std::string_view line) {
+Task<NextScene> first_match(Scene& scene, std::span<const Row<Scene>> rows, std::string_view line) {
     for (const Row<Scene>& row : rows) {
         if (!row.match(line) || (row.when != nullptr && !row.when(scene)))
             continue;
+        if (row.dialogue != nullptr)
+            return row.dialogue(scene);
         if (row.effect != nullptr)
-            return row.effect(scene);
+            return Task<NextScene>::ready(row.effect(scene));
         scene.say(row.message);
-        return stays();
+        return Task<NextScene>::ready(stays());
     }
-    return stays();
+    return Task<NextScene>::ready(stays());
 }
 
 }  // namespace thornwallowtrail

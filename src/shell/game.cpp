@@ -31,7 +31,7 @@ std::string lower_case(std::string text) {
 }  // namespace
 
 Game::Game(Console& console, Random& random, std::filesystem::path save_directory,
-           std::optional<PlaceKeeping> keeping)
+           std::optional<MomentKeeping> keeping)
     : keeps_moves_(console.offers_take_back() && random.rewind_point().has_value()),
       console_(keeping || keeps_moves_ ? screen_.emplace(console) : console),
       random_(random),
@@ -41,22 +41,22 @@ Game::Game(Console& console, Random& random, std::filesystem::path save_director
     io_.take_back_from(moves_);
 }
 
-void Game::run(const std::optional<KeptPlace>& from) {
+Task<void> Game::run(std::optional<Moment> from) {
     try {
-        play(from);
+        co_await play(std::move(from));
     } catch (const EndOfInput&) {
         if (keeping_)
-            finish_place();
+            finish_keeping();
         throw;
     }
 }
 
-void Game::play(const std::optional<KeptPlace>& from) {
+Task<void> Game::play(std::optional<Moment> from) {
     std::unique_ptr<BaseScene> scene;
     if (from) {
-        scene = resume(*from);
+        scene = restore(*from);
     } else {
-        start_up();
+        co_await start_up();
         scene = new_game();
     }
     bool at_read = from.has_value();
@@ -65,21 +65,23 @@ void Game::play(const std::optional<KeptPlace>& from) {
     // A move taken back, wherever its command was, also starts the next pass.
     while (true) {
         try {
-            switch (run_game(scene, std::exchange(at_read, false))) {
+            const Ending ending = co_await run_game(scene, std::exchange(at_read, false));
+            switch (ending) {
                 case Ending::exit:
-                    return;
+                    co_return;
                 case Ending::success:
-                    end_place();
+                    end_kept_moment();
                     io_.say("Well done! You made it!!!");
-                    io_.pause_before_leaving();
-                    return;
+                    co_await io_.pause_before_leaving();
+                    co_return;
                 case Ending::death:
                     // Dead is dead, however the run then ends: a later run
                     // must not bring the player back alive. A load or a new
-                    // start keeps a place again from its first command.
-                    end_place();
-                    if (!death_screen(scene))
-                        return;
+                    // start keeps a moment again from its first command.
+                    end_kept_moment();
+                    const bool plays_on = co_await death_screen(scene);
+                    if (!plays_on)
+                        co_return;
                     break;
             }
         } catch (const TakeBack&) {
@@ -89,99 +91,100 @@ void Game::play(const std::optional<KeptPlace>& from) {
     }
 }
 
-void Game::remember_move(const BaseScene& scene) {
-    if (!keeps_moves_)
-        return;
-    const std::optional<std::uint64_t> random_point = random_.rewind_point();
-    Move move;
-    move.scene = std::string(scene.class_name());
-    move.same_scene = scene.same_scene;
-    move.random_point = *random_point;
-    move.screen = screen_->screen();
-    move.folder_changes = store_.folder_changes() - folder_changes_taken_back_;
-    moves_.at_read(scene.current_state(), std::move(move));
+Moment Game::capture(const BaseScene& scene) {
+    if (!last_record_ || !(*last_record_ == scene.current_state()))
+        last_record_ = std::make_shared<const GameState>(scene.current_state());
+    return Moment{last_record_,
+                  std::string(scene.class_name()),
+                  scene.same_scene,
+                  keeping_ ? keeping_->seed : 0,
+                  random_.rewind_point().value_or(0),
+                  screen_->screen()};
 }
 
 // Back to where the game stood at a command read, as if the command typed
 // there had never been: its record, scene and random state, and its screen
-// shown again after a line that says what was taken back, which is no part
-// of that screen. A saved game written or deleted since stays as it is: the
-// line says so.
+// shown again.
+std::unique_ptr<BaseScene> Game::restore(const Moment& moment,
+                                         std::optional<std::string> shown_before) {
+    random_.rewind(moment.random_state);
+    io_.clear();
+    if (shown_before)
+        screen_->print_unrecorded(*shown_before);
+    for (const std::shared_ptr<const ScreenLine>& line : moment.screen) print_as(console_, *line);
+    NextScene scene =
+        get_class_from_class_name(moment.scene, std::make_shared<GameState>(*moment.record), io_);
+    if (!scene)
+        throw std::logic_error("a moment names no scene a game can go back to");
+    scene->same_scene = moment.same_scene;
+    return scene;
+}
+
+// The moment before the command, after a line that says what was taken back,
+// which is no part of that moment's screen. A saved game written or deleted
+// since stays as it is: the line says so.
 std::unique_ptr<BaseScene> Game::take_back() {
     std::uint64_t changes_after = store_.folder_changes() - folder_changes_taken_back_;
     Move move = moves_.take_back(changes_after);
     folder_changes_taken_back_ = store_.folder_changes() - move.folder_changes;
-    random_.rewind(move.random_point);
-    io_.clear();
     const std::string command = move.command.value_or("");
-    screen_->print_unrecorded(
+    return restore(
+        move.moment,
         "[Took back: " + (command.empty() ? std::string("an empty line") : printable(command)) +
-        (changes_after != move.folder_changes ? "; the saved games stay as they are" : "") + "]");
-    for (const std::shared_ptr<const ScreenLine>& line : move.screen) print_as(console_, *line);
-    NextScene scene =
-        get_class_from_class_name(move.scene, std::make_shared<GameState>(*move.record), io_);
-    if (!scene)
-        throw std::logic_error("a move names no scene a game can go back to");
-    scene->same_scene = move.same_scene;
-    return scene;
-}
-
-std::unique_ptr<BaseScene> Game::resume(const KeptPlace& place) {
-    io_.clear();
-    for (const ScreenLine& line : place.screen) print_as(console_, line);
-    NextScene scene = get_class_from_class_name(place.record.current_class.value_or(""),
-                                                std::make_shared<GameState>(place.record), io_);
-    if (!scene)
-        throw std::logic_error("a kept place names no scene a game can resume in");
-    scene->same_scene = place.same_scene;
-    return scene;
+            (changes_after != move.folder_changes ? "; the saved games stay as they are" : "") +
+            "]");
 }
 
 // A failed write is tried again at every command read, and told once for
 // each run of failures: a file held for a moment by another program must not
-// leave the player with a place an hour old.
-void Game::keep_place(const BaseScene& scene) {
-    const ScreenView screen = screen_->screen();
-    PlaceSnapshot place{scene.current_state(),
-                        scene.same_scene,
-                        keeping_->seed,
-                        keeping_->random.state(),
-                        {screen.begin(), screen.end()}};
-    place.record.set_current_class(scene.class_name());
+// leave the player with a moment an hour old.
+void Game::keep(const Moment& moment) {
     try {
-        keeping_->store.keep(std::move(place));
+        keeping_->store.keep(moment);
         keeping_failing_ = false;
     } catch (const std::runtime_error& e) {
-        place_failed(e.what());
+        keeping_failed(e.what());
     }
 }
 
-void Game::place_failed(std::string_view reason) {
+void Game::keeping_failed(std::string_view reason) {
     if (!std::exchange(keeping_failing_, true))
         io_.say("Your place in the game cannot be kept: " + printable(reason));
 }
 
 // Nothing is left to go on with: a later run starts a new game.
-void Game::end_place() {
+void Game::end_kept_moment() {
     if (!keeping_)
         return;
     try {
         keeping_->store.remove();
     } catch (const std::runtime_error&) {
-        // A place left behind only offers to go on where the game ended.
+        // A moment left behind only offers to go on where the game ended.
     }
 }
 
-void Game::start_up() {
+// The last write may fail after the last command was read (a disk full a
+// moment later): told then, unless it goes on a run of failures told already.
+bool Game::finish_keeping() {
+    try {
+        keeping_->store.finish();
+        return true;
+    } catch (const std::runtime_error& e) {
+        keeping_failed(e.what());
+        return false;
+    }
+}
+
+Task<void> Game::start_up() {
     io_.blank();
     print_menu(io_);
     io_.blank();
     io_.say("Press Enter to begin...");
-    io_.pause();
+    co_await io_.pause();
     io_.say("Your plane crashed in a dense jungle, you are thrown from your plane in the crash...");
     print_plane(io_);
     io_.say("Press Enter...");
-    io_.pause();
+    co_await io_.pause();
     io_.clear();
 }
 
@@ -189,7 +192,7 @@ std::unique_ptr<BaseScene> Game::new_game() {
     return std::make_unique<InitialScene>(std::make_shared<GameState>(), io_);
 }
 
-Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
+Task<Game::Ending> Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
     while (!scene->dead && !scene->success) {
         const bool shown = std::exchange(at_read, false);
         if (!scene->same_scene && !shown) {
@@ -197,14 +200,19 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
             if (scene->dead)
                 break;
         }
-        remember_move(*scene);
-        if (keeping_)
-            keep_place(*scene);
-        std::string line = io_.read_command();
+        if (keeps_moves_ || keeping_) {
+            Moment moment = capture(*scene);
+            if (keeping_)
+                keep(moment);
+            if (keeps_moves_)
+                moves_.at_read(std::move(moment),
+                               store_.folder_changes() - folder_changes_taken_back_);
+        }
+        const std::string line = co_await io_.read_command();
         moves_.typed(line);
         if (line == "exit") {
-            goodbye(keeping_.has_value());
-            return Ending::exit;
+            co_await goodbye(keeping_.has_value());
+            co_return Ending::exit;
         }
         if (line.starts_with("drop ")) {
             scene->drop(dropped_item(line));
@@ -213,18 +221,21 @@ Game::Ending Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {
             scene->print_status();
             scene->same_scene = true;
         } else if (global_phrases.occurs_in(line)) {
-            if (NextScene next = apply_global_action(line, *scene, store_))
+            NextScene next = co_await apply_global_action(line, *scene, store_);
+            if (next)
                 scene = std::move(next);
             // A load shows where the game goes on, even when nothing was loaded.
             scene->same_scene = line != "load game";
-        } else if (NextScene next = scene->apply_action(line)) {
-            scene = std::move(next);
+        } else {
+            NextScene next = co_await scene->apply_action(line);
+            if (next)
+                scene = std::move(next);
         }
     }
-    return scene->dead ? Ending::death : Ending::success;
+    co_return scene->dead ? Ending::death : Ending::success;
 }
 
-bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
+Task<bool> Game::death_screen(std::unique_ptr<BaseScene>& scene) {
     while (true) {
         io_.say("*** GAME OVER ***");
         io_.say("*** Thanks for playing! ***");
@@ -238,40 +249,30 @@ bool Game::death_screen(std::unique_ptr<BaseScene>& scene) {
         if (const std::string_view key = console_.take_back_key();
             !key.empty() && moves_.can_take_back())
             io_.say("Or press " + std::string(key) + " to take back the move that killed you.");
-        std::string answer = lower_case(io_.read_line());
+        const std::string typed = co_await io_.read_line();
+        const std::string answer = lower_case(typed);
         if (answer == "l") {
             // Nothing loaded: the dead game ends again at once.
-            if (NextScene loaded = store_.load_game(*scene)) {
+            NextScene loaded = co_await store_.load_game(*scene);
+            if (loaded) {
                 scene = std::move(loaded);
-                return true;
+                co_return true;
             }
         } else if (answer == "s") {
             scene = new_game();
-            return true;
+            co_return true;
         } else {
-            goodbye(false);
-            return false;
+            co_await goodbye(false);
+            co_return false;
         }
     }
 }
 
-void Game::goodbye(bool may_come_back) {
+Task<void> Game::goodbye(bool may_come_back) {
     io_.say("Thanks for playing, come back soon!");
-    if (may_come_back && finish_place() && !keeping_->come_back_hint.empty())
+    if (may_come_back && finish_keeping() && !keeping_->come_back_hint.empty())
         io_.say(keeping_->come_back_hint);
-    io_.pause_before_leaving();
-}
-
-// The last write may fail after the last command was read (a disk full a
-// moment later): told then, unless it goes on a run of failures told already.
-bool Game::finish_place() {
-    try {
-        keeping_->store.finish();
-        return true;
-    } catch (const std::runtime_error& e) {
-        place_failed(e.what());
-        return false;
-    }
+    co_await io_.pause_before_leaving();
 }
 
 }  // namespace thornwallowtrail

@@ -84,6 +84,20 @@ NextScene look_radio(Global& g) {
     return stays();
 }
 
+Task<NextScene> save_game(Global& g) {
+    co_await g.store.save_game(g.scene);
+    co_return stays();
+}
+
+Task<NextScene> load_game(Global& g) {
+    return g.store.load_game(g.scene);
+}
+
+Task<NextScene> delete_game(Global& g) {
+    co_await g.store.delete_game();
+    co_return stays();
+}
+
 using Command = Row<Global>;
 const std::array global_rows{
     Command{equals_any_of({"take batteries out", "take out batteries",
@@ -96,17 +110,9 @@ const std::array global_rows{
             put_batteries_in_radio},
     Command{contains_any_of({"load gun", "put bullets in gun"}), load_gun},
     Command{equals("look radio"), look_radio},
-    Command{equals("save game"),
-            [](Global& g) {
-                g.store.save_game(g.scene);
-                return stays();
-            }},
-    Command{equals("load game"), [](Global& g) { return g.store.load_game(g.scene); }},
-    Command{equals("delete game"),
-            [](Global& g) {
-                g.store.delete_game();
-                return stays();
-            }},
+    Command{equals("save game"), save_game},
+    Command{equals("load game"), load_game},
+    Command{equals("delete game"), delete_game},
     Command{equals("help"),
             [](Global& g) {
                 g.scene.print_help();
@@ -122,9 +128,11 @@ const std::array global_rows{
 
 }  // namespace
 
-NextScene apply_global_action(const std::string& line, BaseScene& scene, FileHelper& store) {
+// A coroutine, so that a dialogue's Global lives as long as the dialogue.
+Task<NextScene> apply_global_action(std::string line, BaseScene& scene, FileHelper& store) {
     Global global{scene, store};
-    return first_match<Global>(global, global_rows, line);
+    NextScene next = co_await first_match<Global>(global, global_rows, line);
+    co_return next;
 }
 
 }  // namespace thornwallowtrail

@@ -34,6 +34,6 @@ inline constexpr std::array<std::string_view, 18> GLOBAL_COMMANDS{
 
 // Carries out at most one global command. Gives back the scene of a loaded
 // game, or nothing when the player stays in the current scene.
-NextScene apply_global_action(const std::string& line, BaseScene& scene, FileHelper& store);
+Task<NextScene> apply_global_action(std::string line, BaseScene& scene, FileHelper& store);
 
 }  // namespace thornwallowtrail

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <array>
+#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-namespace moves {
-class MoveHistory;  // in move_history.h
-}  // namespace moves
 
 namespace thornwallowtrail {
 
@@ -92,8 +89,14 @@ private:
 // The one line that stands for a picture where it is described, not drawn.
 std::string described(const Picture& picture);
 
-// The player's console as the game sees it. The real one is wired in by the
-// executable; tests use a scripted one.
+// Said when the player asks to take a move back where none was made yet
+// (the opening, or the first command of a run).
+inline constexpr std::string_view kNothingToTakeBack = "[Nothing to take back]";
+
+// The player's console as the game sees it: where it shows what it says.
+// The real one is wired in by the front end; tests use a scripted one. The
+// game never reads from it: it says what it waits for (see Play), and the
+// front end answers with what was typed.
 class Console {
 public:
     virtual ~Console() = default;
@@ -108,34 +111,66 @@ public:
     virtual void show_picture(const Picture& picture) {
         for (std::string_view row : picture.rows()) print_drawn(row);
     }
-    // One line without its line end, or nothing once input has ended. What
-    // the line is for lets a console prompt for it or keep it in a history.
-    virtual std::optional<std::string> read_line(Reading reading) = 0;
     virtual void clear() = 0;
     // Writes out what a console holds back until the next read, for a line
     // said before a wait that is no read (another game's save).
     virtual void flush() {}
 
-    // Whether the next read can take a move back, told before every read, so
-    // that a console whose player takes moves back by a button can offer it
-    // only then.
-    virtual void offer_take_back(bool possible) { (void)possible; }
+    // The game is about to wait for a line read for `reading`; whether that
+    // read can take a move back, so that a console whose player takes moves
+    // back by a button offers it only then.
+    virtual void before_read(Reading reading, bool can_take_back) {
+        (void)reading;
+        (void)can_take_back;
+    }
+    // The line the game was given for the read.
+    virtual void typed(std::string_view line) { (void)line; }
+    // The player asked to take a move back at the read.
+    virtual void took_back() {}
+
     // Whether the player can take a move back here at all (a key, a button,
     // a replayed transcript): where not, as through pipes, the game keeps no
     // moves and a turn costs nothing more for them.
     virtual bool offers_take_back() const { return false; }
     // The key that takes a move back at this console, for the death screen to
-    // name; nothing where no key does (a pipe, or a page's button).
+    // name; nothing where no key does (a pipe).
     virtual std::string_view take_back_key() const { return {}; }
 };
 
-// Thrown by a console's read when the player asks, by the front end's own
-// key or button, to take back the last move; the game goes back to where it
-// stood at the command read before. Like EndOfInput it is no std::exception,
-// so no dialogue can swallow it.
+// A console that hands everything on to the one it wraps: a layer overrides
+// only what it changes.
+class ConsoleLayer : public Console {
+public:
+    explicit ConsoleLayer(Console& inner) : inner_(inner) {}
+
+    void print(std::string_view line) override { inner_.print(line); }
+    void print_drawn(std::string_view line) override { inner_.print_drawn(line); }
+    void print_laid_out(std::string_view line) override { inner_.print_laid_out(line); }
+    void show_picture(const Picture& picture) override { inner_.show_picture(picture); }
+    void clear() override { inner_.clear(); }
+    void flush() override { inner_.flush(); }
+    void before_read(Reading reading, bool can_take_back) override {
+        inner_.before_read(reading, can_take_back);
+    }
+    void typed(std::string_view line) override { inner_.typed(line); }
+    void took_back() override { inner_.took_back(); }
+    bool offers_take_back() const override { return inner_.offers_take_back(); }
+    std::string_view take_back_key() const override { return inner_.take_back_key(); }
+
+protected:
+    Console& inner() const { return inner_; }
+
+private:
+    Console& inner_;
+};
+
+// Thrown where the game waits for a line when the player asks, by the front
+// end's own key or button, to take back the last move; the game goes back to
+// where it stood at the command read before. Like EndOfInput it is no
+// std::exception, so no dialogue can swallow it.
 struct TakeBack {};
 
-using moves::MoveHistory;
+class MoveHistory;
 
 class Random {
 public:
@@ -149,16 +184,46 @@ public:
     virtual void rewind(std::uint64_t point) { (void)point; }
 };
 
-// Thrown by every read once input has ended, and caught only in main, which
-// then ends the run quietly. It deliberately does not derive from
-// std::exception, so the dialogues that turn every failure into a message
-// cannot swallow it.
+// Thrown where the game waits for a line once input has ended, and caught
+// only by the front end, which then ends the run quietly. It deliberately
+// does not derive from std::exception, so the dialogues that turn every
+// failure into a message cannot swallow it.
 struct EndOfInput {};
 
-// The console and the random source together, as every scene uses them.
+// What the game waits for before it goes on.
+struct Awaited {
+    enum class Kind {
+        line,   // a line typed for `reading`
+        store,  // the front end's store of saved games, which changed, to keep the change
+    };
+    Kind kind = Kind::line;
+    Reading reading = Reading::command;
+    // For a line: whether it can take a move back, which a front end may offer.
+    bool can_take_back = false;
+};
+
+// What a front end answers a wait with.
+struct Input {
+    enum class Kind { line, end, take_back, stored };
+    Kind kind = Kind::end;
+    // The line typed; for `stored`, why the store failed to keep the change,
+    // or nothing when it kept it.
+    std::string text;
+
+    static Input line(std::string text) { return {Kind::line, std::move(text)}; }
+    static Input end() { return {Kind::end, {}}; }
+    static Input take_back() { return {Kind::take_back, {}}; }
+    static Input stored(std::string failure = {}) { return {Kind::stored, std::move(failure)}; }
+};
+
+// The console and the random source together, as every scene uses them, and
+// the one place where the game waits: each read is awaited (co_await), and
+// the front end's answer comes through Play.
 class Io {
 public:
     Io(Console& console, Random& random) : console_(console), random_(random) {}
+    Io(const Io&) = delete;
+    Io& operator=(const Io&) = delete;
 
     void say(std::string_view line) { console_.print(line); }
     // Said at once, as the game waits for something else than a line.
@@ -172,26 +237,50 @@ public:
     void show_laid_out(std::span<const std::string_view> lines);
     void clear() { console_.clear(); }
 
-    // Each throws EndOfInput when input has ended.
-    std::string read_command() { return read(Reading::command); }
-    std::string read_line() { return read(Reading::answer); }
+    // What waits for the front end's answer.
+    class Wait {
+    public:
+        Wait(Io& io, Awaited awaited) : io_(io), awaited_(awaited) {}
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiting) { io_.wait(waiting, awaited_); }
+        // The line; throws EndOfInput once input has ended, TakeBack when a
+        // move goes back, and std::runtime_error when the store failed.
+        std::string await_resume() { return io_.answer(); }
+
+    private:
+        Io& io_;
+        Awaited awaited_;
+    };
+
+    Wait read_command() { return read(Reading::command); }
+    Wait read_line() { return read(Reading::answer); }
     // Waits for a line and ignores what it says.
-    void pause() { (void)read(Reading::answer); }
+    Wait pause() { return read(Reading::answer); }
     // The last wait of the program.
-    void pause_before_leaving() { (void)read(Reading::leaving); }
+    Wait pause_before_leaving() { return read(Reading::leaving); }
+    // Waits until the front end keeps the saved games as they are now.
+    Wait store_changes() { return Wait(*this, Awaited{Awaited::Kind::store}); }
 
     int draw(int low, int high) { return random_.between(low, high); }
 
-    // The moves a read may take back; without them, none. A read asked to
-    // take back where nothing can be says so and reads again.
+    // The moves a read may take back; without them, none.
     void take_back_from(const MoveHistory& moves) { moves_ = &moves; }
 
 private:
-    std::string read(Reading reading);
+    friend class Play;
+
+    Wait read(Reading reading);
+    void wait(std::coroutine_handle<> waiting, Awaited awaited);
+    std::string answer();
+    // A read asked to take back where nothing can be says so and reads again.
+    void refuse_take_back();
 
     Console& console_;
     Random& random_;
     const MoveHistory* moves_ = nullptr;
+    std::coroutine_handle<> waiting_;  // what waits for the answer, if anything
+    Awaited awaited_;
+    Input input_;
 };
 
 }  // namespace thornwallowtrail

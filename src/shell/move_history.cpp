@@ -5,9 +5,7 @@
 
 #include "shell/utf8.h"
 
-namespace moves {
-
-using plain_text::decode_utf8;
+namespace thornwallowtrail {
 
 namespace {
 
@@ -41,21 +39,19 @@ std::string shown_command(std::string_view command) {
 
 }  // namespace
 
-void MoveHistory::at_read(const GameState& record, Move move) {
+void MoveHistory::at_read(Moment moment, std::uint64_t folder_changes) {
     const Move* before = moves_.empty() ? nullptr : &moves_.back();
-    if (before != nullptr && *before->record == record) {
-        move.record = before->record;
-    } else {
-        move.record = std::make_shared<const GameState>(record);
-        move.record_bytes = record_size(record);
-    }
+    Move move{std::move(moment), folder_changes, std::nullopt};
+    // A record the move before holds is counted there.
+    if (before == nullptr || before->moment.record != move.moment.record)
+        move.record_bytes = record_size(*move.moment.record);
     // Lines that were on the screen at the move before are counted there.
-    move.counted_from = move.screen.first();
-    if (before != nullptr && move.screen.same_log(before->screen))
-        move.counted_from =
-            std::clamp(before->screen.last(), move.screen.first(), move.screen.last());
-    move.bytes = sizeof(Move) + move.scene.size() + move.record_bytes +
-                 move.screen.memory(move.counted_from, move.screen.last());
+    const ScreenView& screen = move.moment.screen;
+    move.counted_from = screen.first();
+    if (before != nullptr && screen.same_log(before->moment.screen))
+        move.counted_from = std::clamp(before->moment.screen.last(), screen.first(), screen.last());
+    move.bytes = sizeof(Move) + move.moment.scene.size() + move.record_bytes +
+                 screen.memory(move.counted_from, screen.last());
     bytes_ += move.bytes;
     moves_.push_back(std::move(move));
     while (moves_.size() > kMovesBack + 1 || (bytes_ > kMaxBytes && moves_.size() > 2))
@@ -97,9 +93,10 @@ void MoveHistory::drop_oldest() {
     if (moves_.empty())
         return;
     Move& next = moves_.front();
-    std::size_t inherited = next.screen.memory(next.screen.first(), next.counted_from);
-    next.counted_from = next.screen.first();
-    if (next.record == oldest.record) {
+    const ScreenView& screen = next.moment.screen;
+    std::size_t inherited = screen.memory(screen.first(), next.counted_from);
+    next.counted_from = screen.first();
+    if (next.moment.record == oldest.moment.record) {
         next.record_bytes = oldest.record_bytes;
         inherited += oldest.record_bytes;
     }
@@ -112,4 +109,4 @@ void MoveHistory::drop_newest() {
     moves_.pop_back();
 }
 
-}  // namespace moves
+}  // namespace thornwallowtrail

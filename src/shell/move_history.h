@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "shell/game_state.h"
-#include "shell/screen_recorder.h"
+#include "shell/moment.h"
 
-// Outside the game's namespace, as the containers are: keeping moves never
-// waits for the page, so the browser's module does not instrument it for
-// ASYNCIFY (src/browser/asyncify_only.txt).
-namespace moves {
+namespace thornwallowtrail {
 
-using thornwallowtrail::GameState;
-using thornwallowtrail::ScreenView;
-
-// Said when the player asks to take a move back where none was made yet
-// (the opening, or the first command of a run).
-inline constexpr std::string_view kNothingToTakeBack = "[Nothing to take back]";
-
-// Where a game stood when it asked for a command: all that taking the next
-// command back returns to.
+// A moment the player can go back to, with the command typed there.
 struct Move {
-    std::shared_ptr<const GameState> record;  // shared with the move before while unchanged
-    std::string scene;                        // the scene's class name
-    bool same_scene = false;
-    std::uint64_t random_point = 0;      // the random source's state
-    ScreenView screen;                   // shared with the recorder
+    Moment moment;
     std::uint64_t folder_changes = 0;    // saves and deletes done by then
     std::optional<std::string> command;  // typed here; none while read
 
@@ -53,9 +38,9 @@ public:
     // A command longer than this is shown cut where it is taken back.
     static constexpr std::size_t kMaxShownCommand = 100;
 
-    // A command read begins, where the game stands now; `move` has all but
-    // the record, which is copied only when it changed since the move before.
-    void at_read(const GameState& record, Move move);
+    // A command read begins, at this moment, with the saved games changed so
+    // far.
+    void at_read(Moment moment, std::uint64_t folder_changes);
     // The command read there.
     void typed(std::string_view command);
 
@@ -80,10 +65,4 @@ private:
     std::size_t bytes_ = 0;
 };
 
-}  // namespace moves
-
-namespace thornwallowtrail {
-using moves::kNothingToTakeBack;
-using moves::Move;
-using moves::MoveHistory;
 }  // namespace thornwallowtrail

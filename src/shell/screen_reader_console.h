@@ -9,25 +9,15 @@ namespace thornwallowtrail {
 // they stand (a reader wraps them itself), and a clear writes nothing, so no
 // screenful of blank lines is announced. Everything else passes unchanged to
 // the player's console.
-class ScreenReaderConsole : public Console {
+class ScreenReaderConsole : public ConsoleLayer {
 public:
-    explicit ScreenReaderConsole(Console& player) : player_(player) {}
+    explicit ScreenReaderConsole(Console& player) : ConsoleLayer(player) {}
 
-    void print(std::string_view line) override { player_.print_drawn(line); }
-    void print_drawn(std::string_view line) override { player_.print_drawn(line); }
-    void print_laid_out(std::string_view line) override { player_.print_drawn(line); }
-    void show_picture(const Picture& picture) override { player_.print_drawn(described(picture)); }
-    std::optional<std::string> read_line(Reading reading) override {
-        return player_.read_line(reading);
-    }
+    void print(std::string_view line) override { inner().print_drawn(line); }
+    void print_drawn(std::string_view line) override { inner().print_drawn(line); }
+    void print_laid_out(std::string_view line) override { inner().print_drawn(line); }
+    void show_picture(const Picture& picture) override { inner().print_drawn(described(picture)); }
     void clear() override {}
-    void flush() override { player_.flush(); }
-    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
-    bool offers_take_back() const override { return player_.offers_take_back(); }
-    std::string_view take_back_key() const override { return player_.take_back_key(); }
-
-private:
-    Console& player_;
 };
 
 }  // namespace thornwallowtrail

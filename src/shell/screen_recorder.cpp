@@ -33,28 +33,28 @@ std::size_t memory_of(const ScreenLine& line) {
 }
 
 void ScreenRecorder::print(std::string_view line) {
-    player_.print(line);
+    inner().print(line);
     remember({LineKind::prose, std::string(line)});
 }
 
 void ScreenRecorder::print_drawn(std::string_view line) {
-    player_.print_drawn(line);
+    inner().print_drawn(line);
     remember({LineKind::drawn, std::string(line)});
 }
 
 void ScreenRecorder::print_laid_out(std::string_view line) {
-    player_.print_laid_out(line);
+    inner().print_laid_out(line);
     remember({LineKind::laid_out, std::string(line)});
 }
 
 void ScreenRecorder::show_picture(const Picture& picture) {
-    player_.show_picture(picture);
+    inner().show_picture(picture);
     remember({LineKind::picture, std::string(picture.description()),
               std::vector<std::string>(picture.begin(), picture.end())});
 }
 
 void ScreenRecorder::clear() {
-    player_.clear();
+    inner().clear();
     log_ = std::make_shared<ScreenLog>();
     begin_ = 0;
     bytes_ = 0;

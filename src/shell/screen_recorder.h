@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -42,9 +43,9 @@ struct ScreenLog {
 // a pointer, however long the screen. Its iterators are those of the log,
 // which printing on the same recorder may move.
 class ScreenView {
+public:
     using Lines = std::vector<std::shared_ptr<const ScreenLine>>;
 
-public:
     ScreenView() = default;
     ScreenView(std::shared_ptr<const ScreenLog> log, std::size_t begin, std::size_t end)
         : log_(std::move(log)), begin_(begin), end_(end) {}
@@ -61,6 +62,21 @@ public:
         return log_ ? log_->memory_before[to] - log_->memory_before[from] : 0;
     }
 
+    // A screen of these lines, shown again from text kept between runs.
+    static ScreenView of(std::vector<ScreenLine> lines) {
+        auto log = std::make_shared<ScreenLog>();
+        for (ScreenLine& line : lines)
+            log->add(std::make_shared<const ScreenLine>(std::move(line)));
+        const std::size_t size = log->lines.size();
+        return {std::move(log), 0, size};
+    }
+
+    // The same lines, by what they hold.
+    friend bool operator==(const ScreenView& a, const ScreenView& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const auto& x, const auto& y) { return *x == *y; });
+    }
+
 private:
     Lines::const_iterator at(std::size_t index) const {
         return log_ ? log_->lines.begin() + static_cast<std::ptrdiff_t>(index)
@@ -75,30 +91,23 @@ private:
 // Passes everything on to the player's console and remembers the lines
 // printed since the last clear, the newest ones only, so that a game kept
 // between runs, or a move taken back, can show its screen again.
-class ScreenRecorder : public Console {
+class ScreenRecorder : public ConsoleLayer {
 public:
     // A screen is far shorter: only a list that scrolls past its top loses lines.
     static constexpr std::size_t kMaxLines = 200;
     static constexpr std::size_t kMaxBytes = 64 * 1024;
 
-    explicit ScreenRecorder(Console& player) : player_(player) {}
+    explicit ScreenRecorder(Console& player) : ConsoleLayer(player) {}
 
     void print(std::string_view line) override;
     void print_drawn(std::string_view line) override;
     void print_laid_out(std::string_view line) override;
     void show_picture(const Picture& picture) override;
-    std::optional<std::string> read_line(Reading reading) override {
-        return player_.read_line(reading);
-    }
     void clear() override;
-    void flush() override { player_.flush(); }
-    void offer_take_back(bool possible) override { player_.offer_take_back(possible); }
-    bool offers_take_back() const override { return player_.offers_take_back(); }
-    std::string_view take_back_key() const override { return player_.take_back_key(); }
 
     // A line about the game rather than in it, which a screen shown again
     // later must not show again.
-    void print_unrecorded(std::string_view line) { player_.print(line); }
+    void print_unrecorded(std::string_view line) { inner().print(line); }
 
     // The screen now: taken at every command read, so it costs a pointer.
     ScreenView screen() const { return {log_, begin_, log_->lines.size()}; }
@@ -106,7 +115,6 @@ public:
 private:
     void remember(ScreenLine line);
 
-    Console& player_;
     // Views taken earlier keep the log they saw; a log is only added to, and
     // started afresh at a clear or once the lines scrolled off its top
     // outnumber those on the screen.

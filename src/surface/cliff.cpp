@@ -22,18 +22,18 @@ void climb(Cliff& s) {
 
 // Only the map is asked for; the points share their keyword with finding the
 // parachute under the plane seat, so whichever comes first is the only award.
-void glide_down(Cliff& s) {
+Task<NextScene> glide_down(Cliff& s) {
     if (!s.have("map")) {
         s.say(
             "You would never take a leap off the cliff unless you knew exactly where you were "
             "going when you landed.");
-        return;
+        co_return stays();
     }
     s.say(
         "With the map and compass you feel confident you will be able to find your way "
         "wherever you land. You put on the parachute, wait for a gust of wind and take to the "
         "skies, like an..... <press enter>");
-    s.io().pause();
+    co_await s.io().pause();
     s.say(
         "Like an EAGLE!!! You glide down the cliff and land with a bump safely on the ground. "
         "Well done!!! You have made it to level 2!");
@@ -41,6 +41,7 @@ void glide_down(Cliff& s) {
         "Now you will just have to wait until Orvo makes level 2... Until then, happy "
         "adventuring!");
     s.inc_score(10, "parachute");
+    co_return stays();
 }
 
 using Edge = Row<Cliff>;
@@ -76,11 +77,7 @@ const std::array edge_rows{
              climb(s);
              return stays();
          }},
-    Edge{contains("parachute"),
-         [](Cliff& s) {
-             glide_down(s);
-             return stays();
-         }},
+    Edge{contains("parachute"), glide_down},
     Edge{equals("leave"), [](Cliff& s) { return s.go<LeavePlane>(); }},
     Edge{equals("hint"),
          says("The way down the cliff could be your only way out, if only you could find a safe "
@@ -97,7 +94,7 @@ void Cliff::describe() {
     io().blank();
 }
 
-NextScene Cliff::apply_action(const std::string& command) {
+Task<NextScene> Cliff::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Cliff>(*this, edge_rows, command);
 }

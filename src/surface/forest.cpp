@@ -58,21 +58,23 @@ void take_flowers(Cabin& s) {
     s.describe();
 }
 
-void try_cupboard(Cabin& s) {
+Task<NextScene> try_cupboard(Cabin& s) {
     if (s.have("gun")) {
         s.say("The cuboard is now empty");
-        return;
+        co_return stays();
     }
     s.say("The cupboard has a combination lock on it... what code do you try?");
-    if (s.io().read_line() != cupboard_code) {
+    const std::string code = co_await s.io().read_line();
+    if (code != cupboard_code) {
         s.say("No good... wrong code!");
-        return;
+        co_return stays();
     }
     s.inc_score(2, "gun");
     s.take("gun");
     s.say("The cupboard swings open...");
     s.io().show(pictures::shotgun);
     s.say("You help yourself to the shotgun... pity its not loaded :(");
+    co_return stays();
 }
 
 using Room = Row<Cabin>;
@@ -109,11 +111,7 @@ const std::array cabin_rows{
              return stays();
          }},
     Room{equals("leave"), [](Cabin& s) { return s.go<Forest>(); }},
-    Room{contains_any_of({"look cupboard", "open cupboard"}),
-         [](Cabin& s) {
-             try_cupboard(s);
-             return stays();
-         }},
+    Room{contains_any_of({"look cupboard", "open cupboard"}), try_cupboard},
     Room{equals("hint"), says("Wood cabins like this one are usually owned by dangeous woodsmen")},
     Room{anything(), says("You cant do that")},
 };
@@ -125,18 +123,19 @@ bool has_flowers(const Goat& s) {
     return s.have("flowers");
 }
 
-void feed_goat(Goat& s) {
+Task<NextScene> feed_goat(Goat& s) {
     s.say(
         "The goat takes the flowers greedily, allowing you to open the store cupboard. You "
         "find...");
     s.say("press enter...");
-    s.io().pause();
+    co_await s.io().pause();
     s.say("a torch with no batteries and some shot gun bullets!");
     s.take("bullets");
     s.take("torch");
     s.inc_score(3, "bullets");
     s.set_game_status("fed_goat", true);
     s.drop("flowers", true);
+    co_return stays();
 }
 
 using Garden = Row<Goat>;
@@ -147,11 +146,7 @@ const std::array goat_rows{
                return stays();
            }},
     Garden{equals("feed goat"), says("What are you going to feed the goat with?")},
-    Garden{feeding_flowers, has_flowers,
-           [](Goat& s) {
-               feed_goat(s);
-               return stays();
-           }},
+    Garden{feeding_flowers, has_flowers, feed_goat},
     Garden{feeding_flowers, says("You dont have any flowers")},
     Garden{contains_any_of({"hit", "kick", "punch", "stroke", "ride", "pet"}),
            [](Goat& s) {
@@ -175,7 +170,7 @@ void Forest::describe() {
     io().blank();
 }
 
-NextScene Forest::apply_action(const std::string& command) {
+Task<NextScene> Forest::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Forest>(*this, forest_rows, command);
 }
@@ -192,7 +187,7 @@ void Cabin::describe() {
     io().blank();
 }
 
-NextScene Cabin::apply_action(const std::string& command) {
+Task<NextScene> Cabin::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Cabin>(*this, cabin_rows, command);
 }
@@ -209,7 +204,7 @@ void Goat::describe() {
     io().blank();
 }
 
-NextScene Goat::apply_action(const std::string& command) {
+Task<NextScene> Goat::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Goat>(*this, goat_rows, command);
 }

@@ -10,7 +10,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Forest"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The empty cabin with the flowers and the locked cupboard.
@@ -19,7 +19,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Cabin"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The back garden, where the goat guards the store cupboard.
@@ -28,7 +28,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Goat"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

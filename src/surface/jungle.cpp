@@ -136,7 +136,7 @@ void InitialScene::my_picture() {
     io().show(pictures::jungle);
 }
 
-NextScene InitialScene::apply_action(const std::string& command) {
+Task<NextScene> InitialScene::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<InitialScene>(*this, floor_rows, command);
 }
@@ -145,7 +145,7 @@ void InTree::describe() {
     say("Your plane is just out of reach");
 }
 
-NextScene InTree::apply_action(const std::string& command) {
+Task<NextScene> InTree::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<InTree>(*this, tree_rows, command);
 }

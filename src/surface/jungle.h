@@ -10,7 +10,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "InitialScene"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
     void my_picture();
 };
 
@@ -20,7 +20,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "InTree"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

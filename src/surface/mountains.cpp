@@ -109,7 +109,7 @@ void Mountains::describe() {
     }
 }
 
-NextScene Mountains::apply_action(const std::string& command) {
+Task<NextScene> Mountains::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Mountains>(*this, foot_rows, command);
 }
@@ -124,7 +124,7 @@ void Cave::describe() {
     io().show(pictures::wolf);
 }
 
-NextScene Cave::apply_action(const std::string& command) {
+Task<NextScene> Cave::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Cave>(*this, den_rows, command);
 }

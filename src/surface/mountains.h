@@ -10,7 +10,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Mountains"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 // The wolf's cave; its torch finds the way into the maze.
@@ -19,7 +19,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Cave"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

@@ -96,7 +96,7 @@ void Plane::print_chair() {
     io().blank();
 }
 
-NextScene Plane::apply_action(const std::string& command) {
+Task<NextScene> Plane::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Plane>(*this, wreck_rows, command);
 }
@@ -121,7 +121,7 @@ void LeavePlane::describe() {
     }
 }
 
-NextScene LeavePlane::apply_action(const std::string& command) {
+Task<NextScene> LeavePlane::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<LeavePlane>(*this, crossroads_rows, command);
 }

@@ -10,7 +10,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Plane"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
     void print_chair();
 };
 
@@ -20,7 +20,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "LeavePlane"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

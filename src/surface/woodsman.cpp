@@ -33,14 +33,15 @@ const Match asks_back = contains_any_of({"how", "what", "where"});
 
 // Reads what belongs to the joke after the joke itself; its words change
 // nothing else.
-void hear_out(Ogre& s, const std::string& joke) {
+Task<void> hear_out(Ogre& s, std::string joke) {
     if (joke.find("knock") != std::string::npos) {
         s.say("whos there?");
-        s.say(s.io().read_line() + " who");
-        s.io().pause();
+        const std::string who = co_await s.io().read_line();
+        s.say(who + " who");
+        co_await s.io().pause();
     } else if (asks_back(joke)) {
         s.say("I don't know, tell me?");
-        s.io().pause();
+        co_await s.io().pause();
     }
 }
 
@@ -126,7 +127,7 @@ void Ogre::describe() {
     say("4: I heard the gun shot too and came to help");
 }
 
-NextScene Ogre::apply_action(const std::string& command) {
+Task<NextScene> Ogre::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<Ogre>(*this, ogre_rows, command);
 }
@@ -135,7 +136,7 @@ void Ogre::adjust_humour(std::int64_t amount) {
     set_game_status("giant_humour", add_within(number("giant_humour"), amount, kGiantHumourMin));
 }
 
-bool Ogre::calc_humour() {
+Task<bool> Ogre::calc_humour() {
     if (io().draw(1, 7) < 6) {
         say("BBBBBUUUUHAHAHAHAAHAHA that is hilarious! Go on tell me another!");
         adjust_humour(1);
@@ -144,19 +145,24 @@ bool Ogre::calc_humour() {
         adjust_humour(-1);
     }
     say("Tell the woodsman another joke? Type: 'Y' or 'N'?");
-    return wants_another(io().read_line());
+    const std::string answer = co_await io().read_line();
+    co_return wants_another(answer);
 }
 
-NextScene Ogre::tell_joke() {
-    // A loop, not a call per joke: a run has no length limit.
-    do {
+Task<NextScene> Ogre::tell_joke() {
+    // A loop, not a call per joke: a run has no length limit. Each wait on
+    // a statement of its own, where GCC 12 handles one surely.
+    bool another = true;
+    while (another) {
         say("Think you are funny hey! Well funny man, tell me a joke...");
-        hear_out(*this, io().read_line());
-    } while (calc_humour());
+        std::string joke = co_await io().read_line();
+        co_await hear_out(*this, std::move(joke));
+        another = co_await calc_humour();
+    }
     if (number("giant_humour") < 3)
-        return stays();
+        co_return stays();
     inc_score(5, "jokes");
-    return go<HappyOgre>();
+    co_return go<HappyOgre>();
 }
 
 void Ogre::maybe_annoy_ogre() {
@@ -177,7 +183,7 @@ void HappyOgre::describe() {
     say("Is there anything you would like to trade for them?");
 }
 
-NextScene HappyOgre::apply_action(const std::string& command) {
+Task<NextScene> HappyOgre::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<HappyOgre>(*this, happy_ogre_rows, command);
 }

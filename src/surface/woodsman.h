@@ -12,13 +12,13 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "Ogre"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 
     void adjust_humour(std::int64_t amount);
     // The verdict on one joke; true if the player tells another.
-    bool calc_humour();
+    Task<bool> calc_humour();
     // One run of jokes; the friendly woodsman if it left him amused.
-    NextScene tell_joke();
+    Task<NextScene> tell_joke();
     void maybe_annoy_ogre();
     void hurl_insult();
 };
@@ -29,7 +29,7 @@ public:
     using BaseScene::BaseScene;
     std::string_view class_name() const override { return "HappyOgre"; }
     void describe() override;
-    NextScene apply_action(const std::string& command) override;
+    Task<NextScene> apply_action(const std::string& command) override;
 };
 
 }  // namespace thornwallowtrail

@@ -15,7 +15,7 @@
 #include "cli/line_stream.h"
 #include "cli/program.h"
 #include "shell/printable.h"
-#include "windows/place_file.h"
+#include "windows/moment_file.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
 
@@ -103,20 +103,19 @@ int wmain(int argc, wchar_t* wide_argv[]) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    // Only a player at the console comes back to a place.
-    const PlaceFront place{
-        []() -> std::unique_ptr<PlaceStore> {
-            if (std::optional<std::filesystem::path> file = PlaceFile::default_file())
-                return std::make_unique<PlaceFile>(*file);
-            return nullptr;
-        },
-        is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE), user_saves_folder,
-        "LOCALAPPDATA names none"};
+    // Only a player at the console comes back to a moment. Opening the
+    // store touches no file.
+    std::optional<MomentFile> moments;
+    if (std::optional<std::filesystem::path> file = MomentFile::default_file())
+        moments.emplace(*file);
+    const FrontEnd front{moments ? &*moments : nullptr,
+                         is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE),
+                         user_saves_folder, "LOCALAPPDATA names none"};
     LineStream errors(message_sink());
     try {
         return run_program(
             argc, argv.data(), [] { return std::make_unique<WindowsConsole>(); }, kHelpWords,
-            std::cout, errors, place);
+            std::cout, errors, front);
     } catch (const WindowsOutputFailed& failure) {
         // A closed pipe ends the game quietly, as SIGPIPE does on Linux,
         // with the status a shell reports there.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "windows/error_text.h"
+#include "windows/handle.h"
 #include "windows/utf16.h"
 
 namespace thornwallowtrail {
@@ -25,29 +26,6 @@ namespace {
 [[noreturn]] void fail_with_last_error() {
     fail(error_text(GetLastError()));
 }
-
-// Closes the handle on every way out.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-    // Closes now, so that a failing close is seen.
-    void close() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(handle))
-            fail_with_last_error();
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Closes a directory search on every way out.
 class Search {

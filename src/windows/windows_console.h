@@ -8,6 +8,7 @@
 
 #include "cli/piped_line_reader.h"
 #include "shell/io.h"
+#include "shell/play.h"
 
 namespace thornwallowtrail {
 
@@ -36,7 +37,7 @@ struct WindowsOutputFailed {
 // closing the window ends it. A pipe or a file is read like the terminal
 // front end reads one (PipedLineReader) and written byte for byte, with LF
 // line ends; a clear writes nothing there.
-class WindowsConsole : public Console {
+class WindowsConsole : public PlayerConsole {
 public:
     WindowsConsole();
     ~WindowsConsole() override;

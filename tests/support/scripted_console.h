@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/io.h"
+#include "shell/play.h"
 
 namespace thornwallowtrail::test {
 
@@ -16,7 +17,7 @@ inline constexpr std::string_view kTakeBackKey = "<take back>";
 
 // A console that answers reads from a script and records what was printed.
 // Once the script is used up, reads report the end of input.
-class ScriptedConsole : public Console {
+class ScriptedConsole : public PlayerConsole {
 public:
     explicit ScriptedConsole(std::vector<std::string> input = {})
         : input_(input.begin(), input.end()) {}

@@ -50,11 +50,15 @@ TempDir::~TempDir() {
 Session::Session(std::vector<int> draws) : random(std::move(draws)) {}
 
 void Session::play_program(std::vector<std::string> input) {
-    console.add_input(std::move(input));
     try {
-        game.run();
+        finish(game.run(), std::move(input));
     } catch (const EndOfInput&) {
     }
+}
+
+NextScene Session::act(BaseScene& scene, const std::string& command,
+                       std::vector<std::string> input) {
+    return finish(scene.apply_action(command), std::move(input));
 }
 
 std::unique_ptr<BaseScene> Session::entered(std::string_view class_name) {
@@ -67,9 +71,8 @@ std::unique_ptr<BaseScene> Session::entered(std::string_view class_name) {
 
 std::optional<Game::Ending> Session::play(std::unique_ptr<BaseScene>& scene,
                                           std::vector<std::string> input) {
-    console.add_input(std::move(input));
     try {
-        return game.run_game(scene);
+        return finish(game.run_game(scene), std::move(input));
     } catch (const EndOfInput&) {
         return std::nullopt;
     }

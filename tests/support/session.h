@@ -4,11 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "shell/game.h"
+#include "shell/play.h"
 #include "support/scripted_console.h"
 #include "support/scripted_random.h"
+#include "transcript/transcript_console.h"
 
 namespace thornwallowtrail::test {
 
@@ -27,6 +30,45 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// The task's result kept where its caller finds it.
+template <class T>
+Task<void> kept_in(Task<T> task, std::optional<T>& result) {
+    T value = co_await std::move(task);
+    result.emplace(std::move(value));
+}
+
+// Runs the task to its end on `io`, answering its reads from `lines` (a
+// store is answered at once), and gives its result. Throws what it threw,
+// EndOfInput once the lines run out.
+template <class T>
+T drive(Io& io, Task<T> task, LineSource& lines) {
+    if constexpr (std::is_void_v<T>) {
+        play_to_end(io, std::move(task), lines);
+    } else {
+        std::optional<T> result;
+        play_to_end(io, kept_in(std::move(task), result), lines);
+        return std::move(*result);
+    }
+}
+
+// The whole program, from the moment when there is one, with lines read
+// from `lines`, until it ends or they run out.
+inline void run_to_end(Game& game, LineSource& lines, std::optional<Moment> from = std::nullopt) {
+    try {
+        play_to_end(game.io(), game.run(std::move(from)), lines);
+    } catch (const EndOfInput&) {
+    }
+}
+
+// A transcript kept in memory.
+struct StringSink : TranscriptSink {
+    std::string text;
+    bool write(std::string_view more) override {
+        text += more;
+        return true;
+    }
 };
 
 // Everything a game needs, scripted: the console, the random draws and a
@@ -53,14 +95,24 @@ public:
     // game would be, and already entered (it does not describe itself first).
     std::unique_ptr<BaseScene> entered(std::string_view class_name);
 
+    // The scene's answer to the command, with these lines for what it asks.
+    NextScene act(BaseScene& scene, const std::string& command,
+                  std::vector<std::string> input = {});
+    // The task run to its end on the session's console, with these lines.
+    template <class T>
+    T finish(Task<T> task, std::vector<std::string> input = {}) {
+        console.add_input(std::move(input));
+        return drive(io, std::move(task), console);
+    }
+
     std::vector<std::string> output() const { return console.output(); }
 
     ScriptedConsole console;
     ScriptedRandom random;
     TempDir root;
     std::filesystem::path saves = root.path() / "lib" / "saved_games";
-    Io io{console, random};
     Game game{console, random, saves};
+    Io& io = game.io();
     std::shared_ptr<GameState> state = std::make_shared<GameState>();
 };
 

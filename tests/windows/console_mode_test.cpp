@@ -227,7 +227,7 @@ TEST_F(ConsoleModeTest, ForAScreenReaderNothingIsDrawnClearedOrWrapped) {
     reader.clear();
     reader.show_picture(pictures::crash);
     type(L"\r");
-    reader.read_line(Reading::answer);
+    console.read_line(Reading::answer);
     const std::wstring picture = utf8_to_utf16_lenient(described(pictures::crash));
     // Above the empty row of the Enter: the picture, the echo, then the
     // prose in two rows, broken by the console inside a word.

@@ -59,7 +59,7 @@ protected:
     void save(const std::string& name) {
         s.console.forget();
         s.console.add_input({name});
-        store.save_game(*scene);
+        s.finish(store.save_game(*scene));
     }
 
     Session s;
@@ -100,7 +100,7 @@ TEST_F(WindowsStoreTest, ATakenNameIsNeverReplaced) {
     put("old", "untouched");
     // Windows matches names without regard to case: "OLD" is taken too.
     s.console.add_input({"old", "OLD", "new"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_EQ(s.output(), (Lines{kAsk, kTaken, kAsk, kTaken, kAsk, kSaved}));
     EXPECT_EQ(contents(s.saves / "old"), "untouched");
 
@@ -213,7 +213,7 @@ TEST_F(WindowsStoreTest, TheStoresLockWaitsOnlyForAnotherGame) {
 
 TEST_F(WindowsStoreTest, TheFolderAndItsParentAreTakenNames) {
     s.console.add_input({".", "..", "new"});
-    store.save_game(*scene);
+    s.finish(store.save_game(*scene));
     EXPECT_EQ(s.output(), (Lines{kAsk, kTaken, kAsk, kTaken, kAsk, kSaved}));
 }
 
@@ -290,7 +290,7 @@ TEST_F(WindowsStoreTest, AReadOnlyGameIsNotRemoved) {
     const fs::path game = put("kept");
     ASSERT_TRUE(SetFileAttributesW(game.c_str(), FILE_ATTRIBUTE_READONLY));
     s.console.add_input({"1", "y"});
-    store.delete_game();
+    s.finish(store.delete_game());
     EXPECT_THAT(s.output(),
                 ElementsAre("1: kept", "99: Never mind", "Which game do you want to delete?",
                             "Are you sure you want to delete: \"kept\"? (y / n))",
@@ -319,7 +319,7 @@ TEST_F(WindowsStoreTest, NamesTheStoreCannotOpenAreNeitherListedNorCounted) {
     EXPECT_THAT(walk_file_names(s.saves), ElementsAre("kept"));
     EXPECT_EQ(count_entries(s.saves), 1u);
     s.console.add_input({"1"});
-    EXPECT_NE(store.load_game(*scene), nullptr);
+    EXPECT_NE(s.finish(store.load_game(*scene)), nullptr);
     EXPECT_THAT(s.output(), ElementsAre("Saved games:", "------------", "1: kept", "99: Never mind",
                                         "Which game do you want to load?"));
     // Only a \\?\ path removes them again.
@@ -340,7 +340,7 @@ TEST_F(WindowsStoreTest, AnEmptyDriveRootHoldsNoGameAndTakesOne) {
     EXPECT_EQ(count_entries(root), 0u);
     FileHelper on_the_stick(s.io, root);
     s.console.add_input({"game"});
-    on_the_stick.save_game(*scene);
+    s.finish(on_the_stick.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
     EXPECT_EQ(read_saved_file(root / "game"), kNewGame);
     remove_file(root / "game");
@@ -355,7 +355,7 @@ TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
     ASSERT_EQ(drive.size(), 2u) << "not on a drive";
     FileHelper relative(s.io, drive + L"saves");
     s.console.add_input({"game"});
-    relative.save_game(*scene);
+    s.finish(relative.save_game(*scene));
     fs::current_path(before);
     EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
     EXPECT_EQ(contents(folder.path() / "saves" / "game"), kNewGame);
@@ -370,8 +370,8 @@ TEST_F(WindowsStoreTest, ASaveFolderPast260CharactersWorks) {
     ASSERT_GT(fs::absolute(deep).wstring().size(), 260u);
     FileHelper deep_store(s.io, deep);
     s.console.add_input({"game", "1"});
-    deep_store.save_game(*scene);
-    EXPECT_NE(deep_store.load_game(*scene), nullptr);
+    s.finish(deep_store.save_game(*scene));
+    EXPECT_NE(s.finish(deep_store.load_game(*scene)), nullptr);
     EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved, "Saved games:", "------------", "1: game",
                                         "99: Never mind", "Which game do you want to load?"));
 }

@@ -1,6 +1,6 @@
 // The kept place in a console, on a file system where another program may
 // hold a file open: a scanner, a backup.
-#include "windows/place_file.h"
+#include "windows/moment_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,11 +41,11 @@ private:
 
 // A place held for a moment by a program that shares no reading is read once
 // it lets go; one held past the wait is refused, not waited for.
-TEST(WindowsPlaceFile, APlaceHeldForAMomentIsReadWhenReleased) {
+TEST(WindowsMomentFile, APlaceHeldForAMomentIsReadWhenReleased) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "kept";
-    PlaceFile store(file);
+    MomentFile store(file);
     {
         Holder holder(file, 0);
         ASSERT_TRUE(holder.holds());
@@ -70,37 +70,37 @@ TEST(WindowsPlaceFile, APlaceHeldForAMomentIsReadWhenReleased) {
 
 // A death must stay a death: a place that cannot be removed while another
 // program holds it is emptied, and an empty place holds no game.
-TEST(WindowsPlaceFile, APlaceHeldWhenTheGameEndsHoldsNoGame) {
+TEST(WindowsMomentFile, APlaceHeldWhenTheGameEndsHoldsNoGame) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "{\"kept_place\": 1}";
-    PlaceFile store(file);
+    MomentFile store(file);
     Holder holder(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(holder.holds());
     store.remove();
     EXPECT_EQ(store.read(), "");
-    EXPECT_EQ(recover_place(store).outcome, Recovery::Outcome::none);
+    EXPECT_EQ(recover_moment(store).outcome, Recovery::Outcome::none);
 }
 
 // Only a lock held keeps the place: a lock file that cannot be opened is told
 // apart from one that another game holds.
-TEST(WindowsPlaceFile, OnlyALockHeldKeepsThePlace) {
+TEST(WindowsMomentFile, OnlyALockHeldKeepsThePlace) {
     TempDir folder;
     fs::create_directory(folder.path() / "place.lock");
-    PlaceFile store(folder.path() / "place");
-    const PlaceClaim claim = store.claim();
-    EXPECT_EQ(claim.outcome, PlaceClaim::Outcome::unavailable);
+    MomentFile store(folder.path() / "place");
+    const Claim claim = store.claim();
+    EXPECT_EQ(claim.outcome, Claim::Outcome::unavailable);
     EXPECT_THAT(claim.reason, ::testing::HasSubstr("place.lock' cannot be opened: "));
 
     TempDir other;
-    PlaceFile first(other.path() / "place");
-    PlaceFile second(other.path() / "place");
-    EXPECT_EQ(first.claim().outcome, PlaceClaim::Outcome::held);
-    EXPECT_EQ(second.claim().outcome, PlaceClaim::Outcome::held_elsewhere);
+    MomentFile first(other.path() / "place");
+    MomentFile second(other.path() / "place");
+    EXPECT_EQ(first.claim().outcome, Claim::Outcome::held);
+    EXPECT_EQ(second.claim().outcome, Claim::Outcome::held_elsewhere);
 }
 
 // A place dated ahead of the clock is no age in the past.
-TEST(WindowsPlaceFile, APlaceDatedAheadIsNoOlderThanNow) {
+TEST(WindowsMomentFile, APlaceDatedAheadIsNoOlderThanNow) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "{}";
@@ -112,7 +112,7 @@ TEST(WindowsPlaceFile, APlaceDatedAheadIsNoOlderThanNow) {
     ASSERT_TRUE(SystemTimeToFileTime(&year_2400, &ahead));
     ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &ahead));
     CloseHandle(handle);
-    const std::optional<std::chrono::seconds> age = PlaceFile(file).age();
+    const std::optional<std::chrono::seconds> age = MomentFile(file).age();
     ASSERT_TRUE(age);
     EXPECT_LT(age->count(), 0);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/later_writer.h"
-#include "saves/kept_place.h"
+#include "saves/kept_moment.h"
 
 namespace thornwallowtrail {
 
@@ -26,7 +26,7 @@ namespace thornwallowtrail {
 // left by a game that was killed while writing removed. Each write first
 // checks that the lock file is still the one held: a state folder removed
 // under a running game lets another game take a new lock.
-class PlaceFile : public PlaceStore {
+class MomentFile : public MomentStore {
 public:
     // How long a place waits before it is written: long enough for a script
     // typing at full speed to cost few writes, far shorter than a player's
@@ -36,15 +36,15 @@ public:
     // The file "place" in the history's folder; nothing when that cannot be told.
     static std::optional<std::filesystem::path> default_file();
 
-    explicit PlaceFile(std::filesystem::path file);
-    ~PlaceFile() override;
-    PlaceFile(const PlaceFile&) = delete;
-    PlaceFile& operator=(const PlaceFile&) = delete;
+    explicit MomentFile(std::filesystem::path file);
+    ~MomentFile() override;
+    MomentFile(const MomentFile&) = delete;
+    MomentFile& operator=(const MomentFile&) = delete;
 
-    PlaceClaim claim() override;
+    Claim claim() override;
     std::optional<std::string> read() override;
     void write(std::string_view text) override;
-    void keep(PlaceSnapshot place) override;
+    void keep(const Moment& moment) override;
     void finish() override;
     void remove() override;
     std::string set_aside() override;

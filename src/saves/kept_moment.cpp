@@ -1,4 +1,4 @@
-#include "saves/kept_place.h"
+#include "saves/kept_moment.h"
 
 #include <array>
 #include <functional>
@@ -9,15 +9,7 @@
 #include "saves/record_reader.h"
 #include "saves/saved_game_format.h"
 
-namespace saved_forms {
-
-using thornwallowtrail::fits_picture_description;
-using thornwallowtrail::GameState;
-using thornwallowtrail::KeptPlace;
-using thornwallowtrail::LineKind;
-using thornwallowtrail::PlaceSnapshot;
-using thornwallowtrail::ScreenLine;
-using thornwallowtrail::ScreenRecorder;
+namespace thornwallowtrail {
 
 namespace {
 
@@ -91,10 +83,6 @@ std::vector<ScreenLine> screen_lines(const Json& value) {
     return lines;
 }
 
-}  // namespace
-
-namespace {
-
 void append_line(std::string& out, const ScreenLine& line) {
     out += '[';
     out += json_string(kind_name(line.kind));
@@ -112,71 +100,69 @@ void append_line(std::string& out, const ScreenLine& line) {
 }
 
 // The members before the screen's lines; the record's text follows them.
-std::string place_head(bool same_scene, std::uint64_t seed, std::uint64_t random_state) {
-    return "{\"kept_place\": " + std::to_string(kFormVersion) +
-           ", \"seed\": " + std::to_string(seed) + ", \"random\": " + std::to_string(random_state) +
-           ", \"same_scene\": " + (same_scene ? "true" : "false") + ", \"screen\": [";
+std::string moment_head(const Moment& moment) {
+    return "{\"kept_place\": " + std::to_string(kFormVersion) + ", \"seed\": " +
+           std::to_string(moment.seed) + ", \"random\": " + std::to_string(moment.random_state) +
+           ", \"same_scene\": " + (moment.same_scene ? "true" : "false") + ", \"screen\": [";
 }
 
-// `line_of` gives the ScreenLine of each element of `screen`.
-template <class Lines, class LineOf>
-std::string place_text(const GameState& record, bool same_scene, std::uint64_t seed,
-                       std::uint64_t random_state, const Lines& screen, LineOf line_of) {
-    std::string out = place_head(same_scene, seed, random_state);
-    bool first = true;
-    for (const auto& line : screen) {
-        out += first ? "" : ", ";
-        first = false;
-        append_line(out, line_of(line));
+// The record's text, naming the scene the moment stands in, which the
+// record itself holds only once saved.
+std::string record_text(const Moment& moment) {
+    if (moment.record->current_class == moment.scene)
+        return saved_game_text(*moment.record);
+    GameState named = *moment.record;
+    named.set_current_class(moment.scene);
+    return saved_game_text(named);
+}
+
+std::string line_text(const ScreenLine& line) {
+    std::string out;
+    append_line(out, line);
+    return out;
+}
+
+// The head, the lines from `first` and the record.
+std::string moment_text(const Moment& moment, ScreenView::Lines::const_iterator first,
+                        const std::string& record) {
+    std::string out = moment_head(moment);
+    for (auto line = first; line != moment.screen.end(); ++line) {
+        out += line == first ? "" : ", ";
+        append_line(out, **line);
     }
     out += "], \"game\": ";
-    out += saved_game_text(record);
+    out += record;
     out += '}';
     return out;
 }
 
-const ScreenLine& line_of_snapshot(const std::shared_ptr<const ScreenLine>& line) {
-    return *line;
-}
-
 }  // namespace
 
-std::string kept_place_text(const KeptPlace& place) {
-    return place_text(place.record, place.same_scene, place.seed, place.random_state, place.screen,
-                      [](const ScreenLine& line) -> const ScreenLine& { return line; });
-}
-
-std::string kept_place_text(const PlaceSnapshot& place) {
-    return place_text(place.record, place.same_scene, place.seed, place.random_state, place.screen,
-                      line_of_snapshot);
+std::string moment_text(const Moment& moment) {
+    return moment_text(moment, moment.screen.begin(), record_text(moment));
 }
 
 // The oldest lines go first: the newest are what the player saw last.
-std::optional<std::string> kept_place_text_within(const PlaceSnapshot& place, std::size_t limit) {
-    std::string whole = kept_place_text(place);
-    if (whole.size() <= limit)
-        return whole;
-    std::size_t size = place_head(place.same_scene, place.seed, place.random_state).size() +
-                       std::string_view("], \"game\": }").size() +
-                       saved_game_text(place.record).size();
+std::optional<std::string> moment_text_within(const Moment& moment, std::size_t limit) {
+    const std::string record = record_text(moment);
+    std::size_t size = moment_head(moment).size() + std::string_view("], \"game\": }").size() +
+                       record.size();
     if (size > limit)
         return std::nullopt;
     // Each line with the ", " before it; the first has none, which leaves
     // room to spare.
-    auto first = place.screen.end();
-    while (first != place.screen.begin()) {
-        std::string line;
-        append_line(line, **std::prev(first));
-        if (size + line.size() + 2 > limit)
+    auto first = moment.screen.end();
+    while (first != moment.screen.begin()) {
+        const std::size_t line = line_text(**std::prev(first)).size() + 2;
+        if (size + line > limit)
             break;
-        size += line.size() + 2;
+        size += line;
         --first;
     }
-    return place_text(place.record, place.same_scene, place.seed, place.random_state,
-                      std::vector(first, place.screen.end()), line_of_snapshot);
+    return moment_text(moment, first, record);
 }
 
-KeptPlace read_kept_place(std::string_view text) {
+Moment read_moment(std::string_view text) {
     if (!check_json(text))
         fail("not a JSON object");
     // In the text's order; the last of a repeated name, as the parser keeps it.
@@ -199,52 +185,55 @@ KeptPlace read_kept_place(std::string_view text) {
     const Json same_scene = value("same_scene");
     if (!same_scene.is_boolean())
         fail("'same_scene' is not true or false");
-    KeptPlace place;
-    place.seed = whole_number("seed", value("seed"));
-    place.random_state = whole_number("random", value("random"));
-    place.same_scene = same_scene.get<bool>();
-    place.screen = screen_lines(value("screen"));
+    Moment moment;
+    moment.seed = whole_number("seed", value("seed"));
+    moment.random_state = whole_number("random", value("random"));
+    moment.same_scene = same_scene.get<bool>();
+    moment.screen = ScreenView::of(screen_lines(value("screen")));
     try {
-        place.record = read_checked_record(texts.find("game")->second);
+        GameState record = read_checked_record(texts.find("game")->second);
+        moment.scene = record.current_class.value_or("");
+        moment.record = std::make_shared<const GameState>(std::move(record));
     } catch (const std::runtime_error& e) {
         fail(std::string("its game: ") + e.what());
     }
-    return place;
+    return moment;
 }
 
-}  // namespace saved_forms
+bool operator==(const Moment& a, const Moment& b) {
+    return *a.record == *b.record && a.scene == b.scene && a.same_scene == b.same_scene &&
+           a.seed == b.seed && a.random_state == b.random_state && a.screen == b.screen;
+}
 
-namespace thornwallowtrail {
-
-void PlaceStore::keep(PlaceSnapshot place) {
+void MomentStore::keep(const Moment& moment) {
     newest_failure_.reset();
     try {
-        if (std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize)) {
+        if (std::optional<std::string> text = moment_text_within(moment, kMaxMomentSize)) {
             write(*text);
             return;
         }
         remove();
-        throw std::runtime_error(std::string(kPlaceTooLarge));
+        throw std::runtime_error(std::string(kMomentTooLarge));
     } catch (const std::runtime_error& e) {
         newest_failure_ = e.what();
         throw;
     }
 }
 
-void PlaceStore::finish() {
+void MomentStore::finish() {
     if (newest_failure_)
         throw std::runtime_error(*newest_failure_);
 }
 
-Recovery recover_place(PlaceStore& store) {
+Recovery recover_moment(MomentStore& store) {
     using Outcome = Recovery::Outcome;
     std::optional<std::string> text;
     try {
         text = store.read();
         if (!text || text->empty())
             return {};
-        return {Outcome::found, read_kept_place(*text), {}, {}};
-    } catch (const PlaceUnreachable& e) {
+        return {Outcome::found, read_moment(*text), {}, {}};
+    } catch (const MomentUnreachable& e) {
         return {Outcome::unreachable, std::nullopt, e.what(), {}};
     } catch (const std::runtime_error& e) {
         try {

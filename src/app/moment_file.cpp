@@ -1,4 +1,4 @@
-#include "app/place_file.h"
+#include "app/moment_file.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -50,18 +50,18 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-class PlaceFile::Files {
+class MomentFile::Files {
 public:
     explicit Files(fs::path file) : file_(std::move(file)), lock_path_(lock_path(file_)) {}
 
     const fs::path& file() const { return file_; }
 
-    PlaceClaim claim() {
+    Claim claim() {
         std::lock_guard guard(mutex_);
         if (!make_private_folders(file_.parent_path()))
-            return {PlaceClaim::Outcome::unavailable, std::strerror(errno)};
-        PlaceClaim claim = take_lock(lock_);
-        if (claim.outcome == PlaceClaim::Outcome::held)
+            return {Claim::Outcome::unavailable, std::strerror(errno)};
+        Claim claim = take_lock(lock_);
+        if (claim.outcome == Claim::Outcome::held)
             remove_leftovers();
         return claim;
     }
@@ -108,10 +108,10 @@ private:
 
     // The lock is a file of its own, so that replacing the place never lets
     // go of it.
-    PlaceClaim take_lock(posix::Descriptor& lock) const {
-        using Outcome = PlaceClaim::Outcome;
+    Claim take_lock(posix::Descriptor& lock) const {
+        using Outcome = Claim::Outcome;
         const auto unavailable = [this](const std::string& why) {
-            return PlaceClaim{Outcome::unavailable, "'" + lock_path_.string() + "' " + why};
+            return Claim{Outcome::unavailable, "'" + lock_path_.string() + "' " + why};
         };
         posix::Descriptor file(
             ::open(lock_path_.c_str(),
@@ -143,10 +143,10 @@ private:
             same_file(held, named))
             return;
         posix::Descriptor renewed(-1);
-        const PlaceClaim claim = take_lock(renewed);
-        if (claim.outcome == PlaceClaim::Outcome::held_elsewhere)
+        const Claim claim = take_lock(renewed);
+        if (claim.outcome == Claim::Outcome::held_elsewhere)
             throw std::runtime_error("another game that is running keeps its place now");
-        if (claim.outcome == PlaceClaim::Outcome::unavailable)
+        if (claim.outcome == Claim::Outcome::unavailable)
             throw std::runtime_error(claim.reason);
         lock_ = std::move(renewed);
     }
@@ -176,38 +176,38 @@ private:
     std::string temporary_;       // of the write under way
 };
 
-std::optional<fs::path> PlaceFile::default_file() {
+std::optional<fs::path> MomentFile::default_file() {
     if (std::optional<fs::path> history = CommandHistory::default_file())
         return history->parent_path() / "place";
     return std::nullopt;
 }
 
-PlaceFile::PlaceFile(fs::path file)
+MomentFile::MomentFile(fs::path file)
     : files_(std::make_shared<Files>(std::move(file))),
       writer_(kWriteDelay, writer_without_signals) {}
 
-PlaceFile::~PlaceFile() {
+MomentFile::~MomentFile() {
     settle();
 }
 
-PlaceClaim PlaceFile::claim() {
+Claim MomentFile::claim() {
     return files_->claim();
 }
 
-std::optional<std::string> PlaceFile::read() {
+std::optional<std::string> MomentFile::read() {
     struct stat info {};
     if (::lstat(files_->file().c_str(), &info) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw PlaceUnreachable(std::strerror(errno));
+        throw MomentUnreachable(std::strerror(errno));
     }
-    return read_regular_file(files_->file(), kMaxKeptPlaceSize, "the file is larger than 1 MiB");
+    return read_regular_file(files_->file(), kMaxMomentSize, "the file is larger than 1 MiB");
 }
 
 // From the file's time and the clock's, both in whole seconds, so that no
 // date overflows the clock's finer units; a date ahead of the clock gives a
 // negative age.
-std::optional<std::chrono::seconds> PlaceFile::age() {
+std::optional<std::chrono::seconds> MomentFile::age() {
     struct stat info {};
     if (::lstat(files_->file().c_str(), &info) != 0)
         return std::nullopt;
@@ -220,23 +220,23 @@ std::optional<std::chrono::seconds> PlaceFile::age() {
     return std::chrono::seconds(seconds);
 }
 
-void PlaceFile::write(std::string_view text) {
+void MomentFile::write(std::string_view text) {
     writer_.hand_over([files = files_, text = std::string(text)] { files->write(text); });
 }
 
 // The text is made by the writer: the game goes on meanwhile.
-void PlaceFile::keep(PlaceSnapshot place) {
-    writer_.hand_over([files = files_, place = std::move(place)] {
-        std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize);
+void MomentFile::keep(const Moment& moment) {
+    writer_.hand_over([files = files_, moment] {
+        std::optional<std::string> text = moment_text_within(moment, kMaxMomentSize);
         if (!text) {
             files->remove();
-            throw std::runtime_error(std::string(kPlaceTooLarge));
+            throw std::runtime_error(std::string(kMomentTooLarge));
         }
         files->write(*text);
     });
 }
 
-void PlaceFile::finish() {
+void MomentFile::finish() {
     try {
         writer_.finish(LaterWriter::kLongestWait);
     } catch (const std::runtime_error&) {
@@ -245,21 +245,21 @@ void PlaceFile::finish() {
     }
 }
 
-void PlaceFile::settle() noexcept {
+void MomentFile::settle() noexcept {
     if (!writer_.stop(LaterWriter::kLongestWait))
         files_->abandon();
 }
 
 // A place still waiting would bring back what is being removed; so would a
 // write under way that is given up, were its temporary left.
-void PlaceFile::remove() {
+void MomentFile::remove() {
     if (!writer_.drop(LaterWriter::kLongestWait))
         files_->abandon();
     files_->remove();
 }
 
 // Renamed without replacing anything, so no earlier refused place is lost.
-std::string PlaceFile::set_aside() {
+std::string MomentFile::set_aside() {
     const fs::path& file = files_->file();
     for (int attempt = 1; attempt <= kMaxSetAside; ++attempt) {
         fs::path aside = file;

@@ -1,4 +1,4 @@
-#include "windows/place_file.h"
+#include "windows/moment_file.h"
 
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include "cli/later_writer.h"
 #include "saves/save_directory.h"
 #include "windows/error_text.h"
+#include "windows/handle.h"
 #include "windows/utf16.h"
 
 namespace thornwallowtrail {
@@ -48,41 +49,111 @@ bool while_held(Work work) {
     return true;
 }
 
-// Held while a place is written. The system calls a control handler on a
-// thread of its own and with nothing of the game's, so the one lock for
-// the process is where the handler can find it.
-std::timed_mutex& place_writes() {
-    static std::timed_mutex writes;
-    return writes;
+// The store a control handler settles. The system calls a handler on a
+// thread of its own and with nothing of the game's, so the one store of the
+// process is where the handler can find it, and a store goes away only once
+// no handler is settling it.
+std::mutex& settling() {
+    static std::mutex mutex;
+    return mutex;
+}
+MomentFile*& settled_store() {
+    static MomentFile* store = nullptr;
+    return store;
 }
 
 // Ctrl-C, Ctrl-Break, a closed window: the process ends once the handlers
-// return, so a write under way is let finish (within a closed window's grace
-// time), and none starts after. FALSE passes the event on.
+// return, so the newest moment is written first (within a closed window's
+// grace time), and none after. FALSE passes the event on.
 BOOL WINAPI settle_on_control(DWORD) {
-    (void)place_writes().try_lock_for(std::chrono::seconds(2));
+    const std::lock_guard lock(settling());
+    if (MomentFile* store = settled_store())
+        store->settle();
     return FALSE;
 }
 
 }  // namespace
 
-std::optional<fs::path> PlaceFile::default_file() {
+std::optional<fs::path> MomentFile::default_file() {
     const wchar_t* folder = _wgetenv(L"LOCALAPPDATA");
     if (folder == nullptr || *folder == L'\0' || !fs::path(folder).is_absolute())
         return std::nullopt;
     return fs::path(folder) / L"thornwallowtrail" / L"place";
 }
 
-PlaceFile::~PlaceFile() {
-    if (handler_installed_)
+// The file work, shared with writes that may outlive the store.
+class MomentFile::Files {
+public:
+    explicit Files(fs::path file) : file_(std::move(file)) {}
+
+    // Written whole under a name of this process's, then moved over the old
+    // one: a game killed at any moment leaves one or the other.
+    void write(std::string_view text) {
+        std::error_code ignored;
+        fs::create_directories(file_.parent_path(), ignored);
+        const fs::path temporary =
+            file_.parent_path() / (L".place-" + std::to_wstring(GetCurrentProcessId()));
+        set_temporary(temporary);
+        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid())
+            fail_with_last_error();
+        DWORD written = 0;
+        const bool whole =
+            WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
+                      nullptr) &&
+            written == text.size();
+        const DWORD error = GetLastError();
+        try {
+            if (!whole)
+                throw std::runtime_error(error_text(error));
+            file.close();
+            if (!MoveFileExW(temporary.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING))
+                fail_with_last_error();
+        } catch (const std::runtime_error&) {
+            abandon();
+            throw;
+        }
+        set_temporary({});
+    }
+
+    // The write under way is given up: its move, should it still come,
+    // finds no file.
+    void abandon() {
+        const std::lock_guard lock(mutex_);
+        if (!temporary_.empty())
+            DeleteFileW(temporary_.c_str());
+        temporary_.clear();
+    }
+
+private:
+    void set_temporary(fs::path temporary) {
+        const std::lock_guard lock(mutex_);
+        temporary_ = std::move(temporary);
+    }
+
+    const fs::path file_;
+    std::mutex mutex_;  // for the temporary, which a settle may remove
+    fs::path temporary_;
+};
+
+MomentFile::MomentFile(fs::path file)
+    : file_(std::move(file)),
+      files_(std::make_shared<Files>(file_)),
+      writer_(kWriteDelay) {}
+
+MomentFile::~MomentFile() {
+    if (handler_installed_) {
         SetConsoleCtrlHandler(settle_on_control, FALSE);
-    if (lock_ != nullptr)
-        CloseHandle(lock_);
+        const std::lock_guard lock(settling());
+        settled_store() = nullptr;
+    }
+    settle();
 }
 
 // Only a lock held keeps the place: a lock file that cannot be opened (a
 // folder, a file that may not be written) keeps no other game out either.
-PlaceClaim PlaceFile::claim() {
+Claim MomentFile::claim() {
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
     const fs::path lock = file_.parent_path() / L"place.lock";
@@ -91,11 +162,15 @@ PlaceClaim PlaceFile::claim() {
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION)
-            return {PlaceClaim::Outcome::held_elsewhere, {}};
-        return {PlaceClaim::Outcome::unavailable, "'" + utf16_to_utf8_lenient(lock.wstring()) +
+            return {Claim::Outcome::held_elsewhere, {}};
+        return {Claim::Outcome::unavailable, "'" + utf16_to_utf8_lenient(lock.wstring()) +
                                                       "' cannot be opened: " + error_text(error)};
     }
-    lock_ = file;
+    lock_ = Handle(file);
+    {
+        const std::lock_guard lock(settling());
+        settled_store() = this;
+    }
     handler_installed_ = SetConsoleCtrlHandler(settle_on_control, TRUE) != 0;
     remove_leftovers();
     return {};
@@ -103,7 +178,7 @@ PlaceClaim PlaceFile::claim() {
 
 // Temporaries of a game killed while it wrote: with the lock held no other
 // game is writing one.
-void PlaceFile::remove_leftovers() const {
+void MomentFile::remove_leftovers() const {
     WIN32_FIND_DATAW found{};
     const fs::path pattern = file_.parent_path() / L".place-*";
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
@@ -116,12 +191,12 @@ void PlaceFile::remove_leftovers() const {
     FindClose(search);
 }
 
-std::optional<std::string> PlaceFile::read() {
+std::optional<std::string> MomentFile::read() {
     if (GetFileAttributesW(file_.c_str()) == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (missing(error))
             return std::nullopt;
-        throw PlaceUnreachable(error_text(error));
+        throw MomentUnreachable(error_text(error));
     }
     // The read's own failure tells a holder that outlasts the wait.
     while_held([this] {
@@ -133,10 +208,10 @@ std::optional<std::string> PlaceFile::read() {
         CloseHandle(file);
         return true;
     });
-    return read_regular_file(file_, kMaxKeptPlaceSize, "the file is larger than 1 MiB");
+    return read_regular_file(file_, kMaxMomentSize, "the file is larger than 1 MiB");
 }
 
-std::optional<std::chrono::seconds> PlaceFile::age() {
+std::optional<std::chrono::seconds> MomentFile::age() {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(file_.c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
@@ -152,35 +227,43 @@ std::optional<std::chrono::seconds> PlaceFile::age() {
     return std::chrono::seconds(since / 10'000'000);
 }
 
-// Written whole under a name of this process's, then moved over the old one:
-// a game killed at any moment leaves one or the other.
-void PlaceFile::write(std::string_view text) {
-    const std::lock_guard writing(place_writes());
-    std::error_code ignored;
-    fs::create_directories(file_.parent_path(), ignored);
-    fs::path temporary =
-        file_.parent_path() / (L".place-" + std::to_wstring(GetCurrentProcessId()));
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        fail_with_last_error();
-    DWORD written = 0;
-    const bool whole =
-        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-        written == text.size();
-    const DWORD error = GetLastError();
-    const bool closed = CloseHandle(file);
-    if (!whole || !closed ||
-        !MoveFileExW(temporary.c_str(), file_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const DWORD cause = !whole ? error : GetLastError();
-        DeleteFileW(temporary.c_str());
-        throw std::runtime_error(error_text(cause));
+void MomentFile::write(std::string_view text) {
+    writer_.hand_over([files = files_, text = std::string(text)] { files->write(text); });
+}
+
+// The text is made by the writer: the game goes on meanwhile.
+void MomentFile::keep(const Moment& moment) {
+    writer_.hand_over([this_file = file_, files = files_, moment] {
+        std::optional<std::string> text = moment_text_within(moment, kMaxMomentSize);
+        if (!text) {
+            if (!DeleteFileW(this_file.c_str()) && !missing(GetLastError()))
+                fail_with_last_error();
+            throw std::runtime_error(std::string(kMomentTooLarge));
+        }
+        files->write(*text);
+    });
+}
+
+void MomentFile::finish() {
+    try {
+        writer_.finish(LaterWriter::kLongestWait);
+    } catch (const std::runtime_error&) {
+        files_->abandon();
+        throw;
     }
 }
 
-// A death must stay a death: a place that cannot be removed while another
-// program holds it is emptied, which a holder that shares writing allows.
-void PlaceFile::remove() {
+void MomentFile::settle() noexcept {
+    if (!writer_.stop(LaterWriter::kLongestWait))
+        files_->abandon();
+}
+
+// A death must stay a death: a moment that cannot be removed while another
+// program holds it is emptied, which a holder that shares writing allows. A
+// write still waiting, or one under way that is given up, would bring it back.
+void MomentFile::remove() {
+    if (!writer_.drop(LaterWriter::kLongestWait))
+        files_->abandon();
     if (while_held([this] { return DeleteFileW(file_.c_str()) || missing(GetLastError()); }))
         return;
     const DWORD error = GetLastError();
@@ -193,7 +276,7 @@ void PlaceFile::remove() {
 }
 
 // Moved without replacing anything, so no earlier refused place is lost.
-std::string PlaceFile::set_aside() {
+std::string MomentFile::set_aside() {
     for (int attempt = 1; attempt <= kMaxSetAside; ++attempt) {
         fs::path aside = file_;
         aside +=

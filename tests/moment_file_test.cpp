@@ -1,5 +1,5 @@
 // Linux only: the terminal's kept place, on a real file system.
-#include "app/place_file.h"
+#include "app/moment_file.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -18,23 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using Outcome = PlaceClaim::Outcome;
+using Outcome = Claim::Outcome;
 
-PlaceSnapshot snapshot(std::uint64_t seed, std::size_t padding = 0) {
-    PlaceSnapshot place;
-    place.seed = seed;
-    place.record.set_current_class("InitialScene");
+Moment moment(std::uint64_t seed, std::size_t padding = 0) {
+    GameState record;
     if (padding > 0) {
-        place.record.member_order.push_back("padding");
-        place.record.unknown_members =
+        record.member_order.push_back("padding");
+        record.unknown_members =
             OrderedMap<std::string>({{"padding", "\"" + std::string(padding, 'x') + "\""}});
     }
-    return place;
+    Moment moment;
+    moment.record = std::make_shared<const GameState>(std::move(record));
+    moment.scene = "InitialScene";
+    moment.seed = seed;
+    return moment;
 }
 
 // Only a lock actually held keeps the place; one that cannot be taken is
 // told apart from one another game holds.
-TEST(PlaceFile, OnlyALockHeldKeepsThePlace) {
+TEST(MomentFile, OnlyALockHeldKeepsThePlace) {
     const struct {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -50,82 +52,82 @@ TEST(PlaceFile, OnlyALockHeldKeepsThePlace) {
     for (const auto& c : cases) {
         TempDir folder;
         c.make(folder.path() / "place.lock");
-        PlaceFile store(folder.path() / "place");
-        const PlaceClaim claim = store.claim();
+        MomentFile store(folder.path() / "place");
+        const Claim claim = store.claim();
         EXPECT_EQ(claim.outcome, Outcome::unavailable) << c.name;
         EXPECT_EQ(claim.reason, "'" + (folder.path() / "place.lock").string() + "' " + c.reason)
             << c.name;
     }
     TempDir folder;
-    PlaceFile first(folder.path() / "place");
-    PlaceFile second(folder.path() / "place");
+    MomentFile first(folder.path() / "place");
+    MomentFile second(folder.path() / "place");
     EXPECT_EQ(first.claim().outcome, Outcome::held);
     EXPECT_EQ(second.claim().outcome, Outcome::held_elsewhere);
 }
 
 // A state folder removed under a running game lets a game started since
 // take a new lock: the first then stops replacing the place it keeps.
-TEST(PlaceFile, AGameWhoseLockWasRemovedStopsKeepingWhereAnotherGameKeeps) {
+TEST(MomentFile, AGameWhoseLockWasRemovedStopsKeepingWhereAnotherGameKeeps) {
     TempDir folder;
     const fs::path state = folder.path() / "state";
-    PlaceFile first(state / "place");
+    MomentFile first(state / "place");
     ASSERT_EQ(first.claim().outcome, Outcome::held);
-    first.keep(snapshot(1));
+    first.keep(moment(1));
     first.finish();
     fs::remove_all(state);
 
     // Alone, the first game takes the new lock file and goes on.
-    first.keep(snapshot(2));
+    first.keep(moment(2));
     first.finish();
-    EXPECT_EQ(read_kept_place(contents(state / "place")).seed, 2u);
+    EXPECT_EQ(read_moment(contents(state / "place")).seed, 2u);
     fs::remove_all(state);
 
-    PlaceFile second(state / "place");
+    MomentFile second(state / "place");
     ASSERT_EQ(second.claim().outcome, Outcome::held);
-    second.keep(snapshot(3));
+    second.keep(moment(3));
     second.finish();
-    first.keep(snapshot(4));
+    first.keep(moment(4));
     try {
         first.finish();
         ADD_FAILURE() << "a place kept by another game was replaced";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "another game that is running keeps its place now");
     }
-    EXPECT_EQ(read_kept_place(contents(state / "place")).seed, 3u);
+    EXPECT_EQ(read_moment(contents(state / "place")).seed, 3u);
 }
 
 // The failure of the newest write reaches whoever waits for it, and a place
 // too large to keep takes the older one with it.
-TEST(PlaceFile, TheNewestWriteTellsItsFailure) {
+TEST(MomentFile, TheNewestWriteTellsItsFailure) {
     TempDir folder;
-    PlaceFile store(folder.path() / "place");
+    MomentFile store(folder.path() / "place");
     ASSERT_EQ(store.claim().outcome, Outcome::held);
-    store.keep(snapshot(1));
+    store.keep(moment(1));
     store.finish();
     ASSERT_TRUE(fs::exists(folder.path() / "place"));
 
-    store.keep(snapshot(2, kMaxKeptPlaceSize));
+    store.keep(moment(2, kMaxMomentSize));
     try {
         store.finish();
         ADD_FAILURE() << "a place too large was reported kept";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), std::string(kPlaceTooLarge));
+        EXPECT_EQ(e.what(), std::string(kMomentTooLarge));
     }
     EXPECT_FALSE(fs::exists(folder.path() / "place"));
 
     // A folder that cannot be made: the write fails after the hand-over.
     std::ofstream(folder.path() / "file") << "x";
-    PlaceFile unwritable(folder.path() / "file" / "place");
-    unwritable.keep(snapshot(3));
+    MomentFile unwritable(folder.path() / "file" / "place");
+    unwritable.keep(moment(3));
     EXPECT_THROW(unwritable.finish(), std::runtime_error);
 }
 
 // A date past what the clock's nanoseconds hold (2262), or ahead of the
 // clock, is no age in the past.
-TEST(PlaceFile, APlaceDatedAheadIsNoOlderThanNow) {
+TEST(MomentFile, APlaceDatedAheadIsNoOlderThanNow) {
     TempDir folder;
     std::ofstream(folder.path() / "place") << "{}";
-    PlaceFile store(folder.path() / "place");
+    MomentFile store(folder.path() / "place");
     for (const long long year_seconds : {4102444800LL, 13569465600LL}) {  // 2100, 2400
         const timespec times[2] = {{year_seconds, 0}, {year_seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (folder.path() / "place").c_str(), times, 0), 0);

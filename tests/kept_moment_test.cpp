@@ -1,4 +1,4 @@
-#include "saves/kept_place.h"
+#include "saves/kept_moment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ const Lines kWalkthrough =
 constexpr std::string_view kHint = "Come back with --continue.";
 
 // A store in memory, as a front end's would be on its disk.
-class MemoryPlace : public PlaceStore {
+class MemoryStore : public MomentStore {
 public:
     std::optional<std::string> read() override { return text; }
     void write(std::string_view kept) override {
@@ -52,19 +52,15 @@ public:
 
 // One run of the program on the lines, keeping its place in the store; from
 // the place the store holds when `continued`.
-ScriptedConsole play(MemoryPlace& store, const Lines& lines, bool continued = false) {
-    std::optional<KeptPlace> from;
+ScriptedConsole play(MemoryStore& store, const Lines& lines, bool continued = false) {
+    std::optional<Moment> from;
     if (continued)
-        from = read_kept_place(store.text.value());
+        from = read_moment(store.text.value());
     ScriptedConsole console(lines);
     SeededRandom random(from ? from->random_state : kKindSeed);
     TempDir root;
-    Game game(console, random, root.path() / "saves",
-              PlaceKeeping{store, random, kKindSeed, kHint});
-    try {
-        game.run(from);
-    } catch (const EndOfInput&) {
-    }
+    Game game(console, random, root.path() / "saves", MomentKeeping{store, kKindSeed, kHint});
+    run_to_end(game, console, from);
     return console;
 }
 
@@ -91,7 +87,7 @@ std::size_t tallest_picture() {
 // line on; the continued game first shows the screen it was stopped at.
 // Returns how many stops were tried.
 int expect_continues_as_if_never_stopped(const Lines& lines) {
-    MemoryPlace straight_store;
+    MemoryStore straight_store;
     const ScriptedConsole straight = play(straight_store, lines);
     const Lines whole = straight.transcript();
     const std::vector<Reading>& reads = straight.readings();
@@ -102,7 +98,7 @@ int expect_continues_as_if_never_stopped(const Lines& lines) {
         ++stops;
         const Lines a(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(n));
         const Lines b(lines.begin() + static_cast<std::ptrdiff_t>(n), lines.end());
-        MemoryPlace store;
+        MemoryStore store;
         play(store, a);
         EXPECT_TRUE(store.text) << "stopped before line " << n;
         if (!store.text)
@@ -125,7 +121,7 @@ int expect_continues_as_if_never_stopped(const Lines& lines) {
     return stops;
 }
 
-TEST(KeptPlace, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
+TEST(KeptMoment, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
     // The plane, the crossroads, the cave, the maze's rooms, the woodsman...
     EXPECT_GT(expect_continues_as_if_never_stopped(kWalkthrough), 60);
     // A drop, which leaves the scene's own truth values alone, after a
@@ -137,35 +133,35 @@ TEST(KeptPlace, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
 
 // Dead is dead: the place is dropped before the death screen asks, so no way
 // of leaving it brings the player back alive; a new start keeps a place again.
-TEST(KeptPlace, DeathEndsThePlaceAtOnce) {
+TEST(KeptMoment, DeathEndsThePlaceAtOnce) {
     const Lines to_death{"", "", "climb", "jump"};
-    MemoryPlace store;
+    MemoryStore store;
     play(store, to_death);  // input ends at the death screen
     EXPECT_FALSE(store.text);
 
     play(store, concat({to_death, {"s"}}));
     ASSERT_TRUE(store.text);
     // Started again: the place is the jungle floor's, with nothing scored.
-    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InitialScene");
-    EXPECT_EQ(read_kept_place(*store.text).record.score, 0);
+    EXPECT_EQ(read_moment(*store.text).scene, "InitialScene");
+    EXPECT_EQ(read_moment(*store.text).record->score, 0);
 
     play(store, concat({to_death, {"anything else"}}));
     EXPECT_FALSE(store.text);
 }
 
-TEST(KeptPlace, LeavingByExitKeepsThePlaceAndSaysHowToComeBack) {
-    MemoryPlace store;
+TEST(KeptMoment, LeavingByExitKeepsThePlaceAndSaysHowToComeBack) {
+    MemoryStore store;
     const Lines out = play(store, {"", "", "climb", "exit", ""}).output();
     EXPECT_THAT(out, ::testing::IsSupersetOf(
                          Lines{"Thanks for playing, come back soon!", std::string(kHint)}));
     ASSERT_TRUE(store.text);
-    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InTree");
+    EXPECT_EQ(read_moment(*store.text).scene, "InTree");
 }
 
 // A place that cannot be written is told once and the game goes on, without
 // a hint that would promise what was not kept.
-TEST(KeptPlace, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
-    MemoryPlace store;
+TEST(KeptMoment, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
+    MemoryStore store;
     store.full = true;
     const Lines out = play(store, {"", "", "climb", "look plane", "exit", ""}).output();
     EXPECT_EQ(std::count(out.begin(), out.end(),
@@ -178,8 +174,8 @@ TEST(KeptPlace, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
 
 // A write that fails is tried again at the next command read: the place
 // catches up once writing works again, and each run of failures is told once.
-TEST(KeptPlace, AFailedWriteIsTriedAgainAndEachRunOfFailuresToldOnce) {
-    MemoryPlace store;
+TEST(KeptMoment, AFailedWriteIsTriedAgainAndEachRunOfFailuresToldOnce) {
+    MemoryStore store;
     store.failing = {false, true, true, false, true, false};
     const Lines out = play(store, {"", "", "look pocket", "climb", "look plane", "look tree",
                                    "look plane", "exit", ""})
@@ -188,18 +184,18 @@ TEST(KeptPlace, AFailedWriteIsTriedAgainAndEachRunOfFailuresToldOnce) {
                          "Your place in the game cannot be kept: No space left on device"),
               2);
     ASSERT_TRUE(store.text);
-    EXPECT_EQ(read_kept_place(*store.text).record.current_class, "InTree");
+    EXPECT_EQ(read_moment(*store.text).scene, "InTree");
     EXPECT_THAT(out, ::testing::Contains(std::string(kHint)));
 }
 
 // A screen that scrolled on past what is kept comes back as its newest 200
 // lines exactly.
-TEST(KeptPlace, ALongScreenComesBackAsItsNewestLines) {
+TEST(KeptMoment, ALongScreenComesBackAsItsNewestLines) {
     Lines lines{"", "", "look pocket", "look pocket"};
     lines.insert(lines.end(), 250, "xyzzy");
-    MemoryPlace straight_store;
+    MemoryStore straight_store;
     const Lines straight = play(straight_store, lines).transcript();
-    MemoryPlace store;
+    MemoryStore store;
     play(store, lines);
     const Lines shown = screen_before_read(play(store, {}, true).transcript(), 0);
     const Lines screen = screen_before_read(straight, lines.size());
@@ -210,18 +206,16 @@ TEST(KeptPlace, ALongScreenComesBackAsItsNewestLines) {
 
 // A kept picture is shown again as a picture, so a screen reader hears it in
 // words when the game goes on, whichever way the game that kept it showed it.
-TEST(KeptPlace, APictureShownAgainIsSaidInWordsToAScreenReader) {
-    MemoryPlace store;
+TEST(KeptMoment, APictureShownAgainIsSaidInWordsToAScreenReader) {
+    MemoryStore store;
     play(store, {"", ""});
-    const KeptPlace from = read_kept_place(store.text.value());
+    const Moment from = read_moment(store.text.value());
     ScriptedConsole console(Lines{});
     ScreenReaderConsole screen_reader(console);
     SeededRandom random(from.random_state);
     TempDir root;
-    try {
-        Game(screen_reader, random, root.path() / "saves").run(from);
-    } catch (const EndOfInput&) {
-    }
+    Game game(screen_reader, random, root.path() / "saves");
+    run_to_end(game, console, from);
     const Lines shown = console.transcript();
     EXPECT_THAT(shown, ::testing::Contains(described(pictures::jungle)));
     for (std::string_view row : pictures::jungle) {
@@ -231,62 +225,65 @@ TEST(KeptPlace, APictureShownAgainIsSaidInWordsToAScreenReader) {
     }
 }
 
-// A record with a member of its own `size` bytes, as a loaded game may hold.
-GameState record_of_size(std::size_t size) {
+// A moment on the jungle floor whose record has a member of its own `size`
+// bytes, as a loaded game may hold, and a screen of `lines` prose lines.
+Moment moment_of_size(std::size_t size, int lines = 0) {
     GameState record;
     record.member_order.push_back("padding");
     record.unknown_members =
         OrderedMap<std::string>({{"padding", "\"" + std::string(size, 'x') + "\""}});
     record.set_current_class("InitialScene");
-    return record;
+    std::vector<ScreenLine> screen;
+    for (int n = 0; n < lines; ++n)
+        screen.push_back({LineKind::prose, std::string(60, 'a') + std::to_string(n)});
+    return Moment{std::make_shared<const GameState>(std::move(record)), "InitialScene", false, 1, 2,
+                  ScreenView::of(std::move(screen))};
 }
 
 // What is kept is what the next start reads: no more than the limit, the
 // newest lines of the screen that fit with the record, or nothing at all.
-TEST(KeptPlace, AKeptPlaceFitsTheLimitWithTheNewestLinesThatFit) {
-    PlaceSnapshot place{record_of_size(kMaxKeptPlaceSize - 1000), false, 1, 2, {}};
-    for (int n = 0; n < 50; ++n)
-        place.screen.push_back(std::make_shared<const ScreenLine>(
-            ScreenLine{LineKind::prose, std::string(60, 'a') + std::to_string(n)}));
-    ASSERT_GT(kept_place_text(place).size(), kMaxKeptPlaceSize);
+TEST(KeptMoment, AKeptMomentFitsTheLimitWithTheNewestLinesThatFit) {
+    const Moment moment = moment_of_size(kMaxMomentSize - 1000, 50);
+    ASSERT_GT(moment_text(moment).size(), kMaxMomentSize);
 
-    const std::optional<std::string> text = kept_place_text_within(place, kMaxKeptPlaceSize);
+    const std::optional<std::string> text = moment_text_within(moment, kMaxMomentSize);
     ASSERT_TRUE(text);
-    EXPECT_LE(text->size(), kMaxKeptPlaceSize);
-    const KeptPlace kept = read_kept_place(*text);
-    ASSERT_FALSE(kept.screen.empty());
-    EXPECT_LT(kept.screen.size(), place.screen.size());
-    EXPECT_EQ(kept.screen.back().text, place.screen.back()->text);
+    EXPECT_LE(text->size(), kMaxMomentSize);
+    const Moment kept = read_moment(*text);
+    ASSERT_GT(kept.screen.size(), 0u);
+    EXPECT_LT(kept.screen.size(), moment.screen.size());
+    EXPECT_EQ((*std::prev(kept.screen.end()))->text, (*std::prev(moment.screen.end()))->text);
     // One line more would not have fitted.
-    PlaceSnapshot more = place;
-    more.screen.erase(more.screen.begin(),
-                      more.screen.end() - static_cast<std::ptrdiff_t>(kept.screen.size() + 1));
-    EXPECT_GT(kept_place_text(more).size(), kMaxKeptPlaceSize);
+    Moment more = moment;
+    std::vector<ScreenLine> newest;
+    for (auto line = moment.screen.end() - static_cast<std::ptrdiff_t>(kept.screen.size() + 1);
+         line != moment.screen.end(); ++line)
+        newest.push_back(**line);
+    more.screen = ScreenView::of(std::move(newest));
+    EXPECT_GT(moment_text(more).size(), kMaxMomentSize);
 
-    const PlaceSnapshot small{record_of_size(10), false, 1, 2, place.screen};
-    EXPECT_EQ(kept_place_text_within(small, kMaxKeptPlaceSize), kept_place_text(small));
-    const PlaceSnapshot huge{record_of_size(kMaxKeptPlaceSize), false, 1, 2, {}};
-    EXPECT_EQ(kept_place_text_within(huge, kMaxKeptPlaceSize), std::nullopt);
+    Moment small = moment_of_size(10);
+    small.screen = moment.screen;
+    EXPECT_EQ(moment_text_within(small, kMaxMomentSize), moment_text(small));
+    EXPECT_EQ(moment_text_within(moment_of_size(kMaxMomentSize), kMaxMomentSize), std::nullopt);
 }
 
 // A game grown past what can be kept (a large saved game loaded) says so
 // once, leaves no older place that would bring back a past moment, and
 // promises no way back.
-TEST(KeptPlace, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderPlace) {
-    MemoryPlace store;
-    store.text = "an older place";
-    KeptPlace from;
-    from.record = record_of_size(kMaxKeptPlaceSize);
+TEST(KeptMoment, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderMoment) {
+    MemoryStore store;
+    store.text = "an older moment";
+    Moment from = moment_of_size(kMaxMomentSize);
     from.random_state = kKindSeed;
     ScriptedConsole console({"look", "look", "exit", ""});
     SeededRandom random(kKindSeed);
     TempDir root;
-    Game game(console, random, root.path() / "saves",
-              PlaceKeeping{store, random, kKindSeed, kHint});
-    game.run(from);
+    Game game(console, random, root.path() / "saves", MomentKeeping{store, kKindSeed, kHint});
+    run_to_end(game, console, from);
     const Lines out = console.output();
     EXPECT_EQ(std::count(out.begin(), out.end(),
-                         "Your place in the game cannot be kept: " + std::string(kPlaceTooLarge)),
+                         "Your place in the game cannot be kept: " + std::string(kMomentTooLarge)),
               1);
     EXPECT_FALSE(store.text);
     EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
@@ -294,7 +291,7 @@ TEST(KeptPlace, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderPlace) {
 
 // A store whose newest write fails after the last command was read, as a
 // terminal's writes a moment later.
-class LateFailingPlace : public MemoryPlace {
+class LateFailingStore : public MemoryStore {
 public:
     void finish() override {
         if (fails_late)
@@ -306,11 +303,11 @@ public:
 // Whether the newest place was written decides what leaving says: the way
 // back only when it was, its failure otherwise, by "exit" and by the end
 // of input alike.
-TEST(KeptPlace, LeavingTellsTheWayBackOnlyWhenTheNewestPlaceIsKept) {
+TEST(KeptMoment, LeavingTellsTheWayBackOnlyWhenTheNewestMomentIsKept) {
     const std::string failure = "Your place in the game cannot be kept: No space left on device";
     for (const bool fails : {false, true}) {
         for (const Lines& lines : {Lines{"", "", "climb", "exit", ""}, Lines{"", "", "climb"}}) {
-            LateFailingPlace store;
+            LateFailingStore store;
             store.fails_late = fails;
             const Lines out = play(store, lines).output();
             const bool by_exit = lines.size() == 5;
@@ -323,26 +320,32 @@ TEST(KeptPlace, LeavingTellsTheWayBackOnlyWhenTheNewestPlaceIsKept) {
     }
 }
 
-TEST(KeptPlace, TheTextReadsBackAsWritten) {
-    KeptPlace place;
-    place.record.score = 12;
-    place.record.items.set("torch", true);
-    place.record.set_current_class("Cave");
-    place.same_scene = true;
-    place.seed = 18446744073709551615u;
-    place.random_state = 42;
-    place.screen = {{LineKind::prose, "Life: 6 \"quoted\"\tand ünïcode"},
-                    {LineKind::drawn, "  /\\  "},
-                    {LineKind::laid_out, "help   menu"},
-                    {LineKind::picture, "A cave.", {" __ ", "/  \\", ""}}};
-    EXPECT_EQ(read_kept_place(kept_place_text(place)), place);
+TEST(KeptMoment, TheTextReadsBackAsWritten) {
+    GameState record;
+    record.score = 12;
+    record.items.set("torch", true);
+    record.set_current_class("Cave");
+    Moment moment;
+    moment.record = std::make_shared<const GameState>(record);
+    moment.scene = "Cave";
+    moment.same_scene = true;
+    moment.seed = 18446744073709551615u;
+    moment.random_state = 42;
+    moment.screen = ScreenView::of({{LineKind::prose, "Life: 6 \"quoted\"\tand ünïcode"},
+                                    {LineKind::drawn, "  /\\  "},
+                                    {LineKind::laid_out, "help   menu"},
+                                    {LineKind::picture, "A cave.", {" __ ", "/  \\", ""}}});
+    EXPECT_EQ(read_moment(moment_text(moment)), moment);
 }
 
-TEST(KeptPlace, ATextThatIsNoPlaceIsRefusedSayingWhy) {
-    KeptPlace place;
-    place.record.set_current_class("Cave");
-    const std::string good = kept_place_text(place);
-    const std::string game = saved_game_text(place.record);
+TEST(KeptMoment, ATextThatIsNoMomentIsRefusedSayingWhy) {
+    GameState record;
+    record.set_current_class("Cave");
+    Moment moment;
+    moment.record = std::make_shared<const GameState>(record);
+    moment.scene = "Cave";
+    const std::string good = moment_text(moment);
+    const std::string game = saved_game_text(record);
     auto with = [&](std::string_view from, std::string_view to) {
         std::string text = good;
         text.replace(text.find(from), from.size(), to);
@@ -376,7 +379,7 @@ TEST(KeptPlace, ATextThatIsNoPlaceIsRefusedSayingWhy) {
     };
     for (const auto& c : cases) {
         try {
-            read_kept_place(c.text);
+            read_moment(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const std::runtime_error& e) {
             EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.text;
