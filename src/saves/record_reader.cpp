@@ -13,16 +13,7 @@
 #include "saves/saved_game_format.h"
 #include "shell/record_limits.h"
 
-namespace saved_forms {
-
-using thornwallowtrail::FlagValue;
-using thornwallowtrail::GameState;
-using thornwallowtrail::kGiantHumourMin;
-using thornwallowtrail::kMaxJsonDepth;
-using thornwallowtrail::kRecordNumberMax;
-using thornwallowtrail::kRecordNumberMin;
-using thornwallowtrail::OrderedMap;
-using thornwallowtrail::restorable_scene_names;
+namespace thornwallowtrail {
 
 namespace {
 
@@ -259,4 +250,4 @@ GameState read_checked_record(std::string_view text) {
     return record_of(text);
 }
 
-}  // namespace saved_forms
+}  // namespace thornwallowtrail

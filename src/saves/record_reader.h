@@ -12,13 +12,6 @@ namespace thornwallowtrail {
 // stack once its unknown members are kept and saved again.
 inline constexpr int kMaxJsonDepth = 64;
 
-}  // namespace thornwallowtrail
-
-// Outside the game's namespace, as the containers are: reading and writing
-// the saved forms never waits for the page, so the browser's module does not
-// instrument it for ASYNCIFY (src/browser/asyncify_only.txt).
-namespace saved_forms {
-
 // Checks that the text is JSON nested no deeper than kMaxJsonDepth, without
 // building its value; true when that value is an object. Throws
 // std::runtime_error with a short plain description ("not JSON: ...") when
@@ -39,11 +32,4 @@ thornwallowtrail::GameState read_record(std::string_view text);
 // accepted (a kept place's game), which is not checked a second time.
 thornwallowtrail::GameState read_checked_record(std::string_view text);
 
-}  // namespace saved_forms
-
-namespace thornwallowtrail {
-using saved_forms::check_json;
-using saved_forms::parse_json;
-using saved_forms::read_checked_record;
-using saved_forms::read_record;
 }  // namespace thornwallowtrail

@@ -6,11 +6,7 @@
 #include <stdexcept>
 #include <variant>
 
-namespace saved_forms {
-
-using thornwallowtrail::FlagValue;
-using thornwallowtrail::GameState;
-using thornwallowtrail::OrderedMap;
+namespace thornwallowtrail {
 
 namespace {
 
@@ -351,4 +347,4 @@ std::string saved_game_text(const GameState& state) {
     return out;
 }
 
-}  // namespace saved_forms
+}  // namespace thornwallowtrail

@@ -7,10 +7,7 @@
 
 #include "shell/game_state.h"
 
-// Outside the game's namespace, as the containers are: reading and writing
-// the saved forms never waits for the page, so the browser's module does not
-// instrument it for ASYNCIFY (src/browser/asyncify_only.txt).
-namespace saved_forms {
+namespace thornwallowtrail {
 
 // The saved-game file: one line of JSON, members in the record's own order,
 // ", " and ": " as the only separators, pure ASCII, no final line break.
@@ -31,11 +28,4 @@ std::vector<std::pair<std::string, std::string_view>> object_members(std::string
 // written as U+FFFD, one per byte, so the output is always valid JSON.
 std::string json_string(std::string_view utf8);
 
-}  // namespace saved_forms
-
-namespace thornwallowtrail {
-using saved_forms::json_string;
-using saved_forms::object_members;
-using saved_forms::saved_form_of;
-using saved_forms::saved_game_text;
 }  // namespace thornwallowtrail

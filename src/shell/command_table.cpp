@@ -4,7 +4,7 @@
 
 #include "shell/base_scene.h"
 
-namespace phrases {
+namespace thornwallowtrail {
 
 bool Match::operator()(std::string_view line) const {
     return std::all_of(tests_.begin(), tests_.end(), [line](const Test& test) {
@@ -42,4 +42,4 @@ Match anything() {
     return Match{};
 }
 
-}  // namespace phrases
+}  // namespace thornwallowtrail

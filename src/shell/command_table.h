@@ -9,8 +9,7 @@
 #include "shell/phrase_set.h"
 #include "shell/task.h"
 
-// See phrase_set.h: outside the game's namespace too.
-namespace phrases {
+namespace thornwallowtrail {
 
 // A line test, in the three ways every scene table is written: equals (the
 // whole line, exactly), contains (a substring), contains any of (any phrase a
@@ -40,17 +39,6 @@ Match equals_any_of(std::initializer_list<std::string_view> phrases);
 Match contains(std::string_view phrase);
 Match contains_any_of(std::initializer_list<std::string_view> phrases);
 Match anything();
-
-}  // namespace phrases
-
-namespace thornwallowtrail {
-
-using phrases::anything;
-using phrases::contains;
-using phrases::contains_any_of;
-using phrases::equals;
-using phrases::equals_any_of;
-using phrases::Match;
 
 class BaseScene;
 

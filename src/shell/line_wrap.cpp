@@ -4,7 +4,7 @@
 
 #include "shell/utf8.h"
 
-namespace plain_text {
+namespace thornwallowtrail {
 
 namespace {
 
@@ -96,4 +96,4 @@ std::string wrap_line(std::string_view line, std::size_t width, ColumnsOf column
     }
 }
 
-}  // namespace plain_text
+}  // namespace thornwallowtrail

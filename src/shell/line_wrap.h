@@ -4,10 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Outside the game's namespace, as the containers are: these never wait for
-// the page, so the browser's module does not instrument them for ASYNCIFY
-// (src/browser/asyncify_only.txt).
-namespace plain_text {
+namespace thornwallowtrail {
 
 // How many columns a character takes on the screen.
 using ColumnsOf = int (*)(char32_t);
@@ -21,10 +18,4 @@ int one_column(char32_t);
 // is returned as it is. Bytes that are not UTF-8 count one column each.
 std::string wrap_line(std::string_view line, std::size_t width, ColumnsOf columns_of = one_column);
 
-}  // namespace plain_text
-
-namespace thornwallowtrail {
-using plain_text::ColumnsOf;
-using plain_text::one_column;
-using plain_text::wrap_line;
 }  // namespace thornwallowtrail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace containers::index {
+namespace thornwallowtrail::index {
 
 namespace {
 
@@ -125,4 +125,4 @@ Built build(const std::vector<std::string_view>& keys) {
     return built;
 }
 
-}  // namespace containers::index
+}  // namespace thornwallowtrail::index

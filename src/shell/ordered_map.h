@@ -8,10 +8,7 @@
 #include <utility>
 #include <vector>
 
-// Outside the game's namespace: nothing here can be on the stack while the
-// game waits for the page, so the browser's module does not instrument it for
-// ASYNCIFY (src/browser/asyncify_only.txt), which would double its code.
-namespace containers {
+namespace thornwallowtrail {
 
 namespace index {
 
@@ -181,8 +178,4 @@ OrderedMap<Value>::OrderedMap(std::vector<Entry> entries) {
     index_ = std::move(built.index);
 }
 
-}  // namespace containers
-
-namespace thornwallowtrail {
-using containers::OrderedMap;
 }  // namespace thornwallowtrail

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace phrases {
+namespace thornwallowtrail {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool PhraseSet::is(std::string_view line) const {
            phrases_.begin() + start_[byte + 1];
 }
 
-}  // namespace phrases
+}  // namespace thornwallowtrail

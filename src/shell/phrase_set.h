@@ -7,10 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// Outside the game's namespace, as the containers are: matching a line never
-// waits for the page, so the browser's module does not instrument it for
-// ASYNCIFY (src/browser/asyncify_only.txt).
-namespace phrases {
+namespace thornwallowtrail {
 
 // Phrases to look for in a command line. Every line is tested against the
 // global phrases and a scene's rows, so the phrases are grouped by their
@@ -33,8 +30,4 @@ private:
     bool has_empty_ = false;  // the empty phrase occurs in every line
 };
 
-}  // namespace phrases
-
-namespace thornwallowtrail {
-using phrases::PhraseSet;
 }  // namespace thornwallowtrail

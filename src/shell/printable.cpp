@@ -2,7 +2,7 @@
 
 #include "shell/utf8.h"
 
-namespace plain_text {
+namespace thornwallowtrail {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string shown_on_terminal(std::string_view text, TerminalBytes bytes) {
     return shown(text, {.keep_tab = true, .bytes = bytes, .only_utf8 = true});
 }
 
-}  // namespace plain_text
+}  // namespace thornwallowtrail

@@ -3,10 +3,7 @@
 #include <string>
 #include <string_view>
 
-// Outside the game's namespace, as the containers are: these never wait for
-// the page, so the browser's module does not instrument them for ASYNCIFY
-// (src/browser/asyncify_only.txt).
-namespace plain_text {
+namespace thornwallowtrail {
 
 // The text with each control character (the bytes 0x00 to 0x1F and 0x7F, and
 // U+0080 to U+009F in UTF-8) shown as one '?', as `ls` does, so that a name
@@ -26,10 +23,4 @@ enum class TerminalBytes { utf8, single };
 // terminal of single bytes each byte 0x80 to 0x9F is a control.
 std::string shown_on_terminal(std::string_view text, TerminalBytes bytes);
 
-}  // namespace plain_text
-
-namespace thornwallowtrail {
-using plain_text::printable;
-using plain_text::shown_on_terminal;
-using plain_text::TerminalBytes;
 }  // namespace thornwallowtrail

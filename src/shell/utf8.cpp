@@ -1,6 +1,6 @@
 #include "shell/utf8.h"
 
-namespace plain_text {
+namespace thornwallowtrail {
 
 std::size_t decode_utf8(std::string_view bytes, char32_t& code_point) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -34,4 +34,4 @@ std::size_t decode_utf8(std::string_view bytes, char32_t& code_point) {
     return size;
 }
 
-}  // namespace plain_text
+}  // namespace thornwallowtrail

@@ -6,16 +6,7 @@
 
 #include "shell/io.h"
 
-namespace saved_forms {
-
-using thornwallowtrail::kClearLine;
-using thornwallowtrail::kMaxTranscriptSize;
-using thornwallowtrail::kMaxTypedLine;
-using thornwallowtrail::kShownMark;
-using thornwallowtrail::kTakeBackLine;
-using thornwallowtrail::kTypedMark;
-using thornwallowtrail::RecordedRun;
-using thornwallowtrail::TypedLines;
+namespace thornwallowtrail {
 
 namespace {
 
@@ -182,10 +173,6 @@ RecordedRun read_transcript(std::string text) {
     return run;
 }
 
-}  // namespace saved_forms
-
-namespace thornwallowtrail {
-
 std::optional<PlayerInput> TypedLines::next() {
     const std::string_view text(text_);
     while (at_ < text.size()) {
@@ -194,7 +181,7 @@ std::optional<PlayerInput> TypedLines::next() {
         at_ = end + 1;
         if (crlf_ && line.ends_with('\r'))
             line.remove_suffix(1);
-        if (std::string_view typed; saved_forms::after_mark(line, kTypedMark, typed))
+        if (std::string_view typed; after_mark(line, kTypedMark, typed))
             return PlayerInput{typed};
         if (line == kTakeBackLine)
             return PlayerInput{{}, true};

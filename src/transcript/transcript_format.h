@@ -67,13 +67,6 @@ struct RecordedRun {
 // that is larger is refused unread.
 inline constexpr std::size_t kMaxTranscriptSize = 64 * 1024 * 1024;
 
-}  // namespace thornwallowtrail
-
-// Outside the game's namespace, as the containers are: reading and writing
-// the saved forms never waits for the page, so the browser's module does not
-// instrument it for ASYNCIFY (src/browser/asyncify_only.txt).
-namespace saved_forms {
-
 // The header line, with its line end. The time is written in UTC. A run that
 // went on from a place kept by an earlier run says so: its typed lines alone
 // cannot rebuild it, so no replay takes it.
@@ -92,11 +85,4 @@ std::string typed_line(std::string_view line);
 // kMaxTypedLine is none a game could have read, so it makes the text no transcript.
 thornwallowtrail::RecordedRun read_transcript(std::string text);
 
-}  // namespace saved_forms
-
-namespace thornwallowtrail {
-using saved_forms::read_transcript;
-using saved_forms::shown_lines;
-using saved_forms::transcript_header;
-using saved_forms::typed_line;
 }  // namespace thornwallowtrail
