@@ -25,9 +25,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-// Where the game keeps its place when the state folder is the test's, as
+// Where the game keeps its moment when the state folder is the test's, as
 // TerminalPlayer makes it.
-fs::path place_in(const TempDir& folder) {
+fs::path kept_file_in(const TempDir& folder) {
     return folder.path() / "state" / "thornwallowtrail" / "place";
 }
 
@@ -79,7 +79,7 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
         EXPECT_EQ(player.exit_status(), 0);
     }
     struct stat info {};
-    ASSERT_EQ(::stat(place_in(folder).c_str(), &info), 0);
+    ASSERT_EQ(::stat(kept_file_in(folder).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     const ProgramRun continued = run_in(folder, {"--continue", "--transcript=c.txt"}, b);
@@ -93,7 +93,7 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
     EXPECT_EQ(from_typed(transcript, 0), from_typed(contents(straight.path() / "t.txt"), 4));
     EXPECT_THAT(transcript, HasSubstr("| Score: 2\n"));
 
-    // Pipes keep nothing: the place is still the one the terminal kept.
+    // Pipes keep nothing: the moment is still the one the terminal kept.
     const ProgramRun again = run_in(folder, {"--continue"}, {});
     EXPECT_EQ(again.output, continued.output.substr(0, again.output.size()));
     EXPECT_THAT(again.output, ::testing::EndsWith("plane!\nCongrats! Your score is now: 2\n"));
@@ -104,7 +104,7 @@ TEST(Continue, ExitOnATerminalThenContinueGoesOnAsIfNeverStopped) {
     EXPECT_THAT(replay.errors, HasSubstr("went on from a place kept by an earlier run"));
 }
 
-// "exit", told how to come back, and Enter: the game ends keeping its place.
+// "exit", told how to come back, and Enter: the game ends keeping its moment.
 void leave_by_exit(TerminalPlayer& player) {
     player.type("exit\r");
     ASSERT_TRUE(player.shows("To come back here"));
@@ -112,14 +112,14 @@ void leave_by_exit(TerminalPlayer& player) {
     EXPECT_EQ(player.exit_status(), 0);
 }
 
-// The scene of the place kept in the folder.
+// The scene of the moment kept in the folder.
 std::string kept_scene(const TempDir& folder) {
-    return read_moment(contents(place_in(folder))).scene;
+    return read_moment(contents(kept_file_in(folder))).scene;
 }
 
-// Dead is dead: the place is gone before the death screen asks, however the
+// Dead is dead: the moment is gone before the death screen asks, however the
 // game is then left.
-TEST(Continue, DeathEndsThePlaceBeforeTheDeathScreenAsks) {
+TEST(Continue, DeathEndsTheKeptMomentBeforeTheDeathScreenAsks) {
     const struct {
         std::string name;
         std::function<void(TerminalPlayer&)> leave;
@@ -139,16 +139,16 @@ TEST(Continue, DeathEndsThePlaceBeforeTheDeathScreenAsks) {
         ASSERT_TRUE(player.shows("Your plane is just out of reach")) << ending.name;
         player.type("jump\r");
         ASSERT_TRUE(player.shows("anything else to exit")) << ending.name;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << ending.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kept_file_in(folder)))) << ending.name;
         ending.leave(player);
         EXPECT_EQ(player.exit_status(), ending.status) << ending.name;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << ending.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kept_file_in(folder)))) << ending.name;
     }
 }
 
-// A signal that ends the game while its newest place waits to be written
-// leaves that place, whole, and no temporary beside it.
-TEST(Continue, ASignalLeavesTheNewestPlaceAndNoTemporary) {
+// A signal that ends the game while its newest moment waits to be written
+// leaves that moment, whole, and no temporary beside it.
+TEST(Continue, ASignalLeavesTheNewestMomentAndNoTemporary) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGALRM, SIGUSR1, SIGRTMIN + 1}) {
         TempDir folder;
         TerminalPlayer player(folder.path(), {"--seed=5"});
@@ -158,7 +158,7 @@ TEST(Continue, ASignalLeavesTheNewestPlaceAndNoTemporary) {
         ::kill(player.pid(), signal);
         EXPECT_EQ(player.exit_status(), 128 + signal);
         EXPECT_EQ(kept_scene(folder), "InTree") << signal;
-        for (const auto& entry : fs::directory_iterator(place_in(folder).parent_path()))
+        for (const auto& entry : fs::directory_iterator(kept_file_in(folder).parent_path()))
             EXPECT_THAT(entry.path().filename().string(), Not(StartsWith(".place"))) << signal;
     }
 }
@@ -176,16 +176,16 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
         ASSERT_TRUE(player.shows("Your plane is just out of reach"));
         leave_by_exit(player);
     }
-    const std::string kept = contents(place_in(folder));
+    const std::string kept = contents(kept_file_in(folder));
     // Left by a game that was killed as it wrote.
-    const fs::path leftover = place_in(folder).parent_path() / ".place.Ab12Cd";
+    const fs::path leftover = kept_file_in(folder).parent_path() / ".place.Ab12Cd";
     std::ofstream(leftover) << "{";
 
     const ProgramRun piped = run_in(folder, {"--seed=5"}, {"", "", "exit", ""});
     EXPECT_THAT(piped.output, StartsWith("\n"));
     EXPECT_THAT(piped.output, Not(HasSubstr("kept game")));
-    EXPECT_EQ(contents(place_in(folder)), kept);
-    EXPECT_TRUE(fs::exists(leftover));  // only a game that keeps the place cleans up
+    EXPECT_EQ(contents(kept_file_in(folder)), kept);
+    EXPECT_TRUE(fs::exists(leftover));  // only a game that keeps the moment cleans up
 
     {
         TerminalPlayer player(folder.path());
@@ -196,7 +196,7 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
         player.type("\x04");
         EXPECT_EQ(player.exit_status(), 0);
     }
-    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_EQ(contents(kept_file_in(folder)), kept);
     EXPECT_FALSE(fs::exists(leftover));
     {
         TerminalPlayer player(folder.path(), {"--seed=7"});
@@ -220,16 +220,16 @@ TEST(Continue, APlainStartOnATerminalOffersTheKeptGame) {
     EXPECT_EQ(kept_scene(folder), "InitialScene");
 }
 
-// One running game keeps the place: a second one plays without keeping its
-// own, says so once, and asks nothing about the place the first one holds.
-TEST(Continue, ASecondGameAtOnceDoesNotKeepItsPlace) {
+// One running game keeps the moment: a second one plays without keeping its
+// own, says so once, and asks nothing about the moment the first one holds.
+TEST(Continue, ASecondGameAtOnceDoesNotKeepItsMoments) {
     TempDir folder;
     TerminalPlayer first(folder.path(), {"--seed=5"});
     ASSERT_TRUE(first.enters_the_jungle());
     // Written a moment after the command read.
-    for (int tries = 0; tries < 100 && !fs::exists(place_in(folder)); ++tries)
+    for (int tries = 0; tries < 100 && !fs::exists(kept_file_in(folder)); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string kept = contents(place_in(folder));
+    const std::string kept = contents(kept_file_in(folder));
     ASSERT_NE(kept, "");
 
     TerminalPlayer second(folder.path(), {"--seed=5"});
@@ -245,7 +245,7 @@ TEST(Continue, ASecondGameAtOnceDoesNotKeepItsPlace) {
     EXPECT_FALSE(second.shows("To come back here", std::chrono::seconds(1)));
     second.type("\r");
     EXPECT_EQ(second.exit_status(), 0);
-    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_EQ(contents(kept_file_in(folder)), kept);
     const std::string said = "keeps its place";
     const std::string& shown = second.screen();
     EXPECT_EQ(shown.find(said), shown.rfind(said));
@@ -262,7 +262,7 @@ TEST(Continue, NothingKeptThroughPipesAndNothingToContinueStartsANewGame) {
     EXPECT_EQ(run.errors, "thornwallowtrail: no game was kept to continue; a new game starts\n");
     EXPECT_THAT(run.output, HasSubstr("Press Enter to begin..."));
     EXPECT_THAT(run.output, ::testing::EndsWith("Thanks for playing, come back soon!\n"));
-    EXPECT_FALSE(fs::exists(place_in(folder).parent_path()));
+    EXPECT_FALSE(fs::exists(kept_file_in(folder).parent_path()));
 }
 
 // A state folder whose path runs through a file holds no kept game: one
@@ -278,9 +278,9 @@ TEST(Continue, AStateFolderThatIsAFileIsToldPlainly) {
     EXPECT_THAT(run.output, HasSubstr("Press Enter to begin..."));
 }
 
-// Whatever stands where the place is kept and is no place is moved aside,
+// Whatever stands where the moment is kept and is no moment is moved aside,
 // never over an earlier one, and a new game starts.
-TEST(Continue, ARefusedPlaceIsMovedAsideAndANewGameStarts) {
+TEST(Continue, ARefusedMomentIsMovedAsideAndANewGameStarts) {
     const struct {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -298,24 +298,24 @@ TEST(Continue, ARefusedPlaceIsMovedAsideAndANewGameStarts) {
         {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
     };
     TempDir folder;
-    fs::create_directories(place_in(folder).parent_path());
-    std::string aside = place_in(folder).string() + ".refused";
+    fs::create_directories(kept_file_in(folder).parent_path());
+    std::string aside = kept_file_in(folder).string() + ".refused";
     for (const auto& c : cases) {
-        c.make(place_in(folder));
+        c.make(kept_file_in(folder));
         const ProgramRun run = run_in(folder, {"--continue"}, {""});
         EXPECT_EQ(run.errors, "thornwallowtrail: the kept game cannot be continued (" + c.reason +
                                   "); it was moved to '" + aside + "' and a new game starts\n")
             << c.name;
         EXPECT_THAT(run.output, HasSubstr("Press Enter to begin...")) << c.name;
         EXPECT_TRUE(fs::exists(fs::symlink_status(aside))) << c.name;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(place_in(folder)))) << c.name;
-        aside = place_in(folder).string() + ".refused." + std::to_string(&c - cases + 2);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kept_file_in(folder)))) << c.name;
+        aside = kept_file_in(folder).string() + ".refused." + std::to_string(&c - cases + 2);
     }
-    EXPECT_EQ(contents(place_in(folder).string() + ".refused"), "{\"kept_place\": ");
+    EXPECT_EQ(contents(kept_file_in(folder).string() + ".refused"), "{\"kept_place\": ");
 }
 
-// Plays on a terminal and leaves by "exit" with the place kept.
-void keep_a_place(const TempDir& folder, const std::string& command, const std::string& shown) {
+// Plays on a terminal and leaves by "exit" with the moment kept.
+void keep_a_moment(const TempDir& folder, const std::string& command, const std::string& shown) {
     TerminalPlayer player(folder.path(), {"--seed=5"});
     ASSERT_TRUE(player.enters_the_jungle());
     player.type(command + "\r");
@@ -324,7 +324,7 @@ void keep_a_place(const TempDir& folder, const std::string& command, const std::
 }
 
 // A replay never replaces a kept game unasked: it plays without keeping its
-// own place and says so once. With nothing kept, it keeps its place, and
+// own moment and says so once. With nothing kept, it keeps its moment, and
 // the way back it names is a start without the replay.
 TEST(Continue, AReplayLeavesAKeptGameAsItIs) {
     TempDir folder;
@@ -332,8 +332,8 @@ TEST(Continue, AReplayLeavesAKeptGameAsItIs) {
     ASSERT_EQ(
         run_in(folder, {"--seed=5", "--transcript=t.txt"}, {"", "", "climb", "jump"}).exit_status,
         0);
-    keep_a_place(folder, "look pocket", "radio");
-    const std::string kept = contents(place_in(folder));
+    keep_a_moment(folder, "look pocket", "radio");
+    const std::string kept = contents(kept_file_in(folder));
     {
         TerminalPlayer player(folder.path(), {"--replay=t.txt"});
         ASSERT_TRUE(
@@ -346,12 +346,12 @@ TEST(Continue, AReplayLeavesAKeptGameAsItIs) {
         player.type("\r");
         EXPECT_EQ(player.exit_status(), 0);
     }
-    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_EQ(contents(kept_file_in(folder)), kept);
 
     ASSERT_EQ(
         run_in(folder, {"--seed=5", "--transcript=u.txt"}, {"", "", "climb", "exit"}).exit_status,
         0);
-    fs::remove(place_in(folder));
+    fs::remove(kept_file_in(folder));
     TerminalPlayer player(folder.path(), {"--replay=u.txt"});
     ASSERT_TRUE(player.shows("To come back here, start the game again without --replay."));
     player.type("\r");
@@ -359,9 +359,9 @@ TEST(Continue, AReplayLeavesAKeptGameAsItIs) {
     EXPECT_EQ(kept_scene(folder), "InTree");
 }
 
-// A plain start that cannot read the kept place moves it aside, says so in
-// one line, and only then keeps the new game's place.
-TEST(Continue, APlainStartMovesAnUnreadablePlaceAsideBeforeKeepingItsOwn) {
+// A plain start that cannot read the kept moment moves it aside, says so in
+// one line, and only then keeps the new game's moment.
+TEST(Continue, APlainStartMovesAnUnreadableMomentAsideBeforeKeepingItsOwn) {
     const struct {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -383,10 +383,10 @@ TEST(Continue, APlainStartMovesAnUnreadablePlaceAsideBeforeKeepingItsOwn) {
     };
     for (const auto& c : cases) {
         TempDir folder;
-        keep_a_place(folder, "look pocket", "radio");
-        c.make(place_in(folder));
-        const std::string refused = contents(place_in(folder));
-        const fs::path aside = place_in(folder).string() + ".refused";
+        keep_a_moment(folder, "look pocket", "radio");
+        c.make(kept_file_in(folder));
+        const std::string refused = contents(kept_file_in(folder));
+        const fs::path aside = kept_file_in(folder).string() + ".refused";
         {
             TerminalPlayer player(folder.path(), {"--seed=5"});
             ASSERT_TRUE(player.shows("thornwallowtrail: the kept game cannot be read (" + c.reason +
@@ -403,13 +403,13 @@ TEST(Continue, APlainStartMovesAnUnreadablePlaceAsideBeforeKeepingItsOwn) {
 }
 
 // A lock that cannot be taken for another reason than another game keeps
-// nothing: the game says why, offers no place another game may hold, and
+// nothing: the game says why, offers no moment another game may hold, and
 // promises no way back.
 TEST(Continue, ALockThatCannotBeTakenKeepsNothingAndOffersNothing) {
     TempDir folder;
-    keep_a_place(folder, "look pocket", "radio");
-    const std::string kept = contents(place_in(folder));
-    const fs::path lock = place_in(folder).parent_path() / "place.lock";
+    keep_a_moment(folder, "look pocket", "radio");
+    const std::string kept = contents(kept_file_in(folder));
+    const fs::path lock = kept_file_in(folder).parent_path() / "place.lock";
     fs::remove(lock);
     fs::create_directory(lock);
     TerminalPlayer player(folder.path(), {"--seed=5"});
@@ -425,16 +425,16 @@ TEST(Continue, ALockThatCannotBeTakenKeepsNothingAndOffersNothing) {
     EXPECT_FALSE(player.shows("To come back here", std::chrono::seconds(1)));
     player.type("\r");
     EXPECT_EQ(player.exit_status(), 0);
-    EXPECT_EQ(contents(place_in(folder)), kept);
+    EXPECT_EQ(contents(kept_file_in(folder)), kept);
 }
 
-// A place dated far ahead (past 2262, where a clock's nanoseconds end) was
+// A moment dated far ahead (past 2262, where a clock's nanoseconds end) was
 // left no time ago, not tens of thousands of days.
-TEST(Continue, APlaceDatedAheadWasLeftLessThanAMinuteAgo) {
+TEST(Continue, AMomentDatedAheadWasLeftLessThanAMinuteAgo) {
     TempDir folder;
-    keep_a_place(folder, "look pocket", "radio");
+    keep_a_moment(folder, "look pocket", "radio");
     const timespec times[2] = {{13569465600LL, 0}, {13569465600LL, 0}};  // 2400
-    ASSERT_EQ(::utimensat(AT_FDCWD, place_in(folder).c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, kept_file_in(folder).c_str(), times, 0), 0);
     TerminalPlayer player(folder.path());
     ASSERT_TRUE(player.shows("A kept game waits (score 1, left less than a minute ago)"));
     player.type("\x04");

@@ -50,8 +50,8 @@ public:
     std::deque<bool> failing;  // whether each next write fails, before `full` counts
 };
 
-// One run of the program on the lines, keeping its place in the store; from
-// the place the store holds when `continued`.
+// One run of the program on the lines, keeping its moment in the store; from
+// the moment the store holds when `continued`.
 ScriptedConsole play(MemoryStore& store, const Lines& lines, bool continued = false) {
     std::optional<Moment> from;
     if (continued)
@@ -83,7 +83,7 @@ std::size_t tallest_picture() {
 }
 
 // The lines played straight through, and stopped at each command read and
-// continued from the place kept there, print the same from the next typed
+// continued from the moment kept there, print the same from the next typed
 // line on; the continued game first shows the screen it was stopped at.
 // Returns how many stops were tried.
 int expect_continues_as_if_never_stopped(const Lines& lines) {
@@ -131,9 +131,9 @@ TEST(KeptMoment, AGameContinuedAtAnyCommandGoesOnAsIfNeverStopped) {
               5);
 }
 
-// Dead is dead: the place is dropped before the death screen asks, so no way
-// of leaving it brings the player back alive; a new start keeps a place again.
-TEST(KeptMoment, DeathEndsThePlaceAtOnce) {
+// Dead is dead: the moment is dropped before the death screen asks, so no way
+// of leaving it brings the player back alive; a new start keeps a moment again.
+TEST(KeptMoment, DeathEndsTheKeptMomentAtOnce) {
     const Lines to_death{"", "", "climb", "jump"};
     MemoryStore store;
     play(store, to_death);  // input ends at the death screen
@@ -141,7 +141,7 @@ TEST(KeptMoment, DeathEndsThePlaceAtOnce) {
 
     play(store, concat({to_death, {"s"}}));
     ASSERT_TRUE(store.text);
-    // Started again: the place is the jungle floor's, with nothing scored.
+    // Started again: the moment is the jungle floor's, with nothing scored.
     EXPECT_EQ(read_moment(*store.text).scene, "InitialScene");
     EXPECT_EQ(read_moment(*store.text).record->score, 0);
 
@@ -149,7 +149,7 @@ TEST(KeptMoment, DeathEndsThePlaceAtOnce) {
     EXPECT_FALSE(store.text);
 }
 
-TEST(KeptMoment, LeavingByExitKeepsThePlaceAndSaysHowToComeBack) {
+TEST(KeptMoment, LeavingByExitKeepsTheMomentAndSaysHowToComeBack) {
     MemoryStore store;
     const Lines out = play(store, {"", "", "climb", "exit", ""}).output();
     EXPECT_THAT(out, ::testing::IsSupersetOf(
@@ -158,7 +158,7 @@ TEST(KeptMoment, LeavingByExitKeepsThePlaceAndSaysHowToComeBack) {
     EXPECT_EQ(read_moment(*store.text).scene, "InTree");
 }
 
-// A place that cannot be written is told once and the game goes on, without
+// A moment that cannot be written is told once and the game goes on, without
 // a hint that would promise what was not kept.
 TEST(KeptMoment, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
     MemoryStore store;
@@ -172,7 +172,7 @@ TEST(KeptMoment, AStoreThatFailsIsToldOnceAndTheGamePlaysOn) {
     EXPECT_THAT(out, ::testing::Not(::testing::Contains(std::string(kHint))));
 }
 
-// A write that fails is tried again at the next command read: the place
+// A write that fails is tried again at the next command read: the moment
 // catches up once writing works again, and each run of failures is told once.
 TEST(KeptMoment, AFailedWriteIsTriedAgainAndEachRunOfFailuresToldOnce) {
     MemoryStore store;
@@ -236,7 +236,11 @@ Moment moment_of_size(std::size_t size, int lines = 0) {
     std::vector<ScreenLine> screen;
     for (int n = 0; n < lines; ++n)
         screen.push_back({LineKind::prose, std::string(60, 'a') + std::to_string(n)});
-    return Moment{std::make_shared<const GameState>(std::move(record)), "InitialScene", false, 1, 2,
+    return Moment{std::make_shared<const GameState>(std::move(record)),
+                  "InitialScene",
+                  false,
+                  1,
+                  2,
                   ScreenView::of(std::move(screen))};
 }
 
@@ -269,7 +273,7 @@ TEST(KeptMoment, AKeptMomentFitsTheLimitWithTheNewestLinesThatFit) {
 }
 
 // A game grown past what can be kept (a large saved game loaded) says so
-// once, leaves no older place that would bring back a past moment, and
+// once, leaves no older moment that would bring back a past moment, and
 // promises no way back.
 TEST(KeptMoment, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderMoment) {
     MemoryStore store;
@@ -300,7 +304,7 @@ public:
     bool fails_late = true;
 };
 
-// Whether the newest place was written decides what leaving says: the way
+// Whether the newest moment was written decides what leaving says: the way
 // back only when it was, its failure otherwise, by "exit" and by the end
 // of input alike.
 TEST(KeptMoment, LeavingTellsTheWayBackOnlyWhenTheNewestMomentIsKept) {

@@ -1,4 +1,4 @@
-// Linux only: the terminal's kept place, on a real file system.
+// Linux only: the terminal's kept moment, on a real file system.
 #include "app/moment_file.h"
 
 #include <fcntl.h>
@@ -34,9 +34,9 @@ Moment moment(std::uint64_t seed, std::size_t padding = 0) {
     return moment;
 }
 
-// Only a lock actually held keeps the place; one that cannot be taken is
+// Only a lock actually held keeps the moment; one that cannot be taken is
 // told apart from one another game holds.
-TEST(MomentFile, OnlyALockHeldKeepsThePlace) {
+TEST(MomentFile, OnlyALockHeldKeepsTheMoments) {
     const struct {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -66,7 +66,7 @@ TEST(MomentFile, OnlyALockHeldKeepsThePlace) {
 }
 
 // A state folder removed under a running game lets a game started since
-// take a new lock: the first then stops replacing the place it keeps.
+// take a new lock: the first then stops replacing the moment it keeps.
 TEST(MomentFile, AGameWhoseLockWasRemovedStopsKeepingWhereAnotherGameKeeps) {
     TempDir folder;
     const fs::path state = folder.path() / "state";
@@ -96,7 +96,7 @@ TEST(MomentFile, AGameWhoseLockWasRemovedStopsKeepingWhereAnotherGameKeeps) {
     EXPECT_EQ(read_moment(contents(state / "place")).seed, 3u);
 }
 
-// The failure of the newest write reaches whoever waits for it, and a place
+// The failure of the newest write reaches whoever waits for it, and a moment
 // too large to keep takes the older one with it.
 TEST(MomentFile, TheNewestWriteTellsItsFailure) {
     TempDir folder;
@@ -124,7 +124,7 @@ TEST(MomentFile, TheNewestWriteTellsItsFailure) {
 
 // A date past what the clock's nanoseconds hold (2262), or ahead of the
 // clock, is no age in the past.
-TEST(MomentFile, APlaceDatedAheadIsNoOlderThanNow) {
+TEST(MomentFile, AMomentDatedAheadIsNoOlderThanNow) {
     TempDir folder;
     std::ofstream(folder.path() / "place") << "{}";
     MomentFile store(folder.path() / "place");

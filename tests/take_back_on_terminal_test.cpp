@@ -152,7 +152,7 @@ TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
     }
 }
 
-// After a move taken back, the kept place is the one gone back to, even
+// After a move taken back, the kept moment is the one gone back to, even
 // after a death, which had dropped it.
 TEST(TakeBackOnATerminal, TheKeptMomentIsTheMomentGoneBackTo) {
     TempDir folder;

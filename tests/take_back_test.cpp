@@ -80,7 +80,7 @@ TEST(TakeBack, GoesBackAsIfTheCommandWasNeverTyped) {
     }
 }
 
-// The screen of that read comes back, its newest lines as a kept place
+// The screen of that read comes back, its newest lines as a kept moment
 // keeps them: also after so many lines without a clear that the recorder
 // started its record of the screen afresh meanwhile.
 TEST(TakeBack, ShowsTheScreenOfTheReadItGoesBackTo) {

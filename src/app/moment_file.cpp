@@ -41,7 +41,7 @@ std::thread writer_without_signals(std::function<void()> work) {
     return thread;
 }
 
-// Enough names for every refused place a player could meet.
+// Enough names for every refused moment a player could meet.
 constexpr int kMaxSetAside = 1000;
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -106,7 +106,7 @@ public:
 private:
     static fs::path lock_path(const fs::path& file) { return file.parent_path() / "place.lock"; }
 
-    // The lock is a file of its own, so that replacing the place never lets
+    // The lock is a file of its own, so that replacing the moment never lets
     // go of it.
     Claim take_lock(posix::Descriptor& lock) const {
         using Outcome = Claim::Outcome;
@@ -134,7 +134,7 @@ private:
 
     // The lock held must still be the lock file: one removed with its folder
     // lets a game started since take a lock of its own, and then that game
-    // keeps the place. Where none did, this game takes the new lock file.
+    // keeps the moment. Where none did, this game takes the new lock file.
     void check_lock() {
         std::lock_guard guard(mutex_);
         struct stat held {};
@@ -250,7 +250,7 @@ void MomentFile::settle() noexcept {
         files_->abandon();
 }
 
-// A place still waiting would bring back what is being removed; so would a
+// A moment still waiting would bring back what is being removed; so would a
 // write under way that is given up, were its temporary left.
 void MomentFile::remove() {
     if (!writer_.drop(LaterWriter::kLongestWait))
@@ -258,7 +258,7 @@ void MomentFile::remove() {
     files_->remove();
 }
 
-// Renamed without replacing anything, so no earlier refused place is lost.
+// Renamed without replacing anything, so no earlier refused moment is lost.
 std::string MomentFile::set_aside() {
     const fs::path& file = files_->file();
     for (int attempt = 1; attempt <= kMaxSetAside; ++attempt) {

@@ -11,24 +11,24 @@
 
 namespace thornwallowtrail {
 
-// The kept place on a terminal: one file beside the history, readable by its
+// The kept moment on a terminal: one file beside the history, readable by its
 // owner alone, replaced by renaming a whole new file over it.
 //
 // Renaming over a file makes the file system start writing the new one out
-// at once, which takes several times a turn's time. So the places are
+// at once, which takes several times a turn's time. So the moments are
 // written by a LaterWriter, kWriteDelay after they are handed over, while
 // the game reads the next commands. Every wait for a write ends within
 // LaterWriter::kLongestWait; a write stuck past it is abandoned, its
 // temporary removed, so that its rename, should it still come, finds no file.
 //
-// One game at a time keeps the place: claim() takes an advisory lock on
+// One game at a time keeps the moment: claim() takes an advisory lock on
 // "place.lock" beside it for the whole run, and only then are temporaries
 // left by a game that was killed while writing removed. Each write first
 // checks that the lock file is still the one held: a state folder removed
 // under a running game lets another game take a new lock.
 class MomentFile : public MomentStore {
 public:
-    // How long a place waits before it is written: long enough for a script
+    // How long a moment waits before it is written: long enough for a script
     // typing at full speed to cost few writes, far shorter than a player's
     // turn, and all a game killed outright (SIGKILL, power loss) can lose.
     static constexpr auto kWriteDelay = std::chrono::milliseconds(50);
@@ -50,8 +50,8 @@ public:
     std::string set_aside() override;
     std::optional<std::chrono::seconds> age() override;
 
-    // Before the process ends by a signal: the newest place is written, or
-    // given up within LaterWriter::kLongestWait, leaving the old place and
+    // Before the process ends by a signal: the newest moment is written, or
+    // given up within LaterWriter::kLongestWait, leaving the old moment and
     // no temporary. Nothing is written after it.
     void settle() noexcept;
 

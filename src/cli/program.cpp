@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::string_view kName = "thornwallowtrail: ";
 
-// Said by "exit" with the newest place kept. Started again as it was, the
+// Said by "exit" with the newest moment kept. Started again as it was, the
 // game offers the kept one: also from a double-click, or a script in the
 // sources, which may not put the game on the PATH. A replay does not offer it.
 constexpr std::string_view kComeBack = "To come back here, start the game again the same way.";
@@ -98,8 +98,8 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
     }
 }
 
-// The place an earlier run kept, for --continue, or nothing, told in one
-// line, when a new game starts instead. Where a refused place cannot even be
+// The moment an earlier run kept, for --continue, or nothing, told in one
+// line, when a new game starts instead. Where a refused moment cannot even be
 // moved aside, `keep` turns false so this run does not replace it.
 std::optional<Moment> continued_moment(MomentStore* store, bool& keep, std::ostream& err) {
     using Outcome = Recovery::Outcome;
@@ -148,7 +148,7 @@ std::optional<Moment> offered_moment(MomentStore& store, bool& keep, std::ostrea
 }
 
 // A replay plays the game of its transcript: a game kept from an earlier run
-// stays as it is, and the replay keeps no place. Asking first, as a plain
+// stays as it is, and the replay keeps no moment. Asking first, as a plain
 // start does, would put a question before the replayed lines, and going on
 // with the kept game would drop the replay asked for.
 bool kept_game_waits(MomentStore& store) {

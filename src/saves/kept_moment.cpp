@@ -15,7 +15,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Raised when the form changes, so an older game refuses a newer place.
+// Raised when the form changes, so an older game refuses a newer moment.
 constexpr int kFormVersion = 1;
 
 struct KindName {
@@ -101,8 +101,9 @@ void append_line(std::string& out, const ScreenLine& line) {
 
 // The members before the screen's lines; the record's text follows them.
 std::string moment_head(const Moment& moment) {
-    return "{\"kept_place\": " + std::to_string(kFormVersion) + ", \"seed\": " +
-           std::to_string(moment.seed) + ", \"random\": " + std::to_string(moment.random_state) +
+    return "{\"kept_place\": " + std::to_string(kFormVersion) +
+           ", \"seed\": " + std::to_string(moment.seed) +
+           ", \"random\": " + std::to_string(moment.random_state) +
            ", \"same_scene\": " + (moment.same_scene ? "true" : "false") + ", \"screen\": [";
 }
 
@@ -145,8 +146,8 @@ std::string moment_text(const Moment& moment) {
 // The oldest lines go first: the newest are what the player saw last.
 std::optional<std::string> moment_text_within(const Moment& moment, std::size_t limit) {
     const std::string record = record_text(moment);
-    std::size_t size = moment_head(moment).size() + std::string_view("], \"game\": }").size() +
-                       record.size();
+    std::size_t size =
+        moment_head(moment).size() + std::string_view("], \"game\": }").size() + record.size();
     if (size > limit)
         return std::nullopt;
     // Each line with the ", " before it; the first has none, which leaves

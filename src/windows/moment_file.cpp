@@ -24,7 +24,7 @@ namespace {
     throw std::runtime_error(error_text(GetLastError()));
 }
 
-// Enough names for every refused place a player could meet.
+// Enough names for every refused moment a player could meet.
 constexpr int kMaxSetAside = 1000;
 
 bool missing(DWORD error) {
@@ -99,10 +99,9 @@ public:
         if (!file.valid())
             fail_with_last_error();
         DWORD written = 0;
-        const bool whole =
-            WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                      nullptr) &&
-            written == text.size();
+        const bool whole = WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()),
+                                     &written, nullptr) &&
+                           written == text.size();
         const DWORD error = GetLastError();
         try {
             if (!whole)
@@ -138,9 +137,7 @@ private:
 };
 
 MomentFile::MomentFile(fs::path file)
-    : file_(std::move(file)),
-      files_(std::make_shared<Files>(file_)),
-      writer_(kWriteDelay) {}
+    : file_(std::move(file)), files_(std::make_shared<Files>(file_)), writer_(kWriteDelay) {}
 
 MomentFile::~MomentFile() {
     if (handler_installed_) {
@@ -151,7 +148,7 @@ MomentFile::~MomentFile() {
     settle();
 }
 
-// Only a lock held keeps the place: a lock file that cannot be opened (a
+// Only a lock held keeps the moment: a lock file that cannot be opened (a
 // folder, a file that may not be written) keeps no other game out either.
 Claim MomentFile::claim() {
     std::error_code ignored;
@@ -164,7 +161,7 @@ Claim MomentFile::claim() {
         if (error == ERROR_SHARING_VIOLATION)
             return {Claim::Outcome::held_elsewhere, {}};
         return {Claim::Outcome::unavailable, "'" + utf16_to_utf8_lenient(lock.wstring()) +
-                                                      "' cannot be opened: " + error_text(error)};
+                                                 "' cannot be opened: " + error_text(error)};
     }
     lock_ = Handle(file);
     {
@@ -275,7 +272,7 @@ void MomentFile::remove() {
     CloseHandle(file);
 }
 
-// Moved without replacing anything, so no earlier refused place is lost.
+// Moved without replacing anything, so no earlier refused moment is lost.
 std::string MomentFile::set_aside() {
     for (int attempt = 1; attempt <= kMaxSetAside; ++attempt) {
         fs::path aside = file_;

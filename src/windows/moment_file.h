@@ -11,7 +11,7 @@
 
 namespace thornwallowtrail {
 
-// The kept place in a console: one file in the user's local application
+// The kept moment in a console: one file in the user's local application
 // data, replaced by moving a whole new file over it. One game at a time
 // keeps it: claim() opens "place.lock" beside it unshared for the whole run,
 // and only then are temporaries left by a killed game removed. As on a
@@ -19,11 +19,11 @@ namespace thornwallowtrail {
 // command read; Ctrl-C, Ctrl-Break or a closed window has the newest
 // written first.
 //
-// Another program may hold the place open for a moment (a scanner, a
+// Another program may hold the file open for a while (a scanner, a
 // backup): a read or a removal is tried again meanwhile, within
-// LaterWriter::kLongestWait. A place that must go but still cannot is
-// emptied where it stands, which needs no more than the holder shares, and
-// an empty place holds no game.
+// LaterWriter::kLongestWait. A kept moment that must go but still cannot
+// is emptied where it stands, which needs no more than the holder shares,
+// and an empty file holds no game.
 class MomentFile : public MomentStore {
 public:
     // %LOCALAPPDATA%\thornwallowtrail\place; nothing when that is not set.

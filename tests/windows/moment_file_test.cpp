@@ -1,4 +1,4 @@
-// The kept place in a console, on a file system where another program may
+// The kept moment in a console, on a file system where another program may
 // hold a file open: a scanner, a backup.
 #include "windows/moment_file.h"
 
@@ -39,9 +39,9 @@ private:
     HANDLE handle_;
 };
 
-// A place held for a moment by a program that shares no reading is read once
+// A moment held for a moment by a program that shares no reading is read once
 // it lets go; one held past the wait is refused, not waited for.
-TEST(WindowsMomentFile, APlaceHeldForAMomentIsReadWhenReleased) {
+TEST(WindowsMomentFile, AMomentHeldForAWhileIsReadWhenReleased) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "kept";
@@ -68,9 +68,9 @@ TEST(WindowsMomentFile, APlaceHeldForAMomentIsReadWhenReleased) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
-// A death must stay a death: a place that cannot be removed while another
-// program holds it is emptied, and an empty place holds no game.
-TEST(WindowsMomentFile, APlaceHeldWhenTheGameEndsHoldsNoGame) {
+// A death must stay a death: a moment that cannot be removed while another
+// program holds it is emptied, and an empty moment holds no game.
+TEST(WindowsMomentFile, AMomentHeldWhenTheGameEndsHoldsNoGame) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "{\"kept_place\": 1}";
@@ -82,9 +82,9 @@ TEST(WindowsMomentFile, APlaceHeldWhenTheGameEndsHoldsNoGame) {
     EXPECT_EQ(recover_moment(store).outcome, Recovery::Outcome::none);
 }
 
-// Only a lock held keeps the place: a lock file that cannot be opened is told
+// Only a lock held keeps the moment: a lock file that cannot be opened is told
 // apart from one that another game holds.
-TEST(WindowsMomentFile, OnlyALockHeldKeepsThePlace) {
+TEST(WindowsMomentFile, OnlyALockHeldKeepsTheMoments) {
     TempDir folder;
     fs::create_directory(folder.path() / "place.lock");
     MomentFile store(folder.path() / "place");
@@ -99,8 +99,8 @@ TEST(WindowsMomentFile, OnlyALockHeldKeepsThePlace) {
     EXPECT_EQ(second.claim().outcome, Claim::Outcome::held_elsewhere);
 }
 
-// A place dated ahead of the clock is no age in the past.
-TEST(WindowsMomentFile, APlaceDatedAheadIsNoOlderThanNow) {
+// A moment dated ahead of the clock is no age in the past.
+TEST(WindowsMomentFile, AMomentDatedAheadIsNoOlderThanNow) {
     TempDir folder;
     const fs::path file = folder.path() / "place";
     std::ofstream(file, std::ios::binary) << "{}";
