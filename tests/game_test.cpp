@@ -63,6 +63,10 @@ TEST(TurnLoop, RoutesEachLineBeforeTheSceneSeesIt) {
         {"drop ", {"You dont have that to drop. Check your inventory by typing \"status\""}},
         {"drop  radio", {"You dont have that to drop. Check your inventory by typing \"status\""}},
         {"drop", {"You cant do that"}},
+        // A drop comes before the phrases any scene answers.
+        {"drop load gun",
+         {"You dont have that to drop. Check your inventory by typing \"status\""}},
+        {"drop status", {"You dont have that to drop. Check your inventory by typing \"status\""}},
         {"Exit", {"You cant do that"}},
         {"EXIT", {"You cant do that"}},
         {"status ", {"You cant do that"}},

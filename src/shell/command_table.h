@@ -11,22 +11,25 @@
 
 namespace thornwallowtrail {
 
-// A line test, in the three ways every scene table is written: equals (the
-// whole line, exactly), contains (a substring), contains any of (any phrase a
-// substring). Tests joined with && must all hold.
+// A line test, in the ways every scene table is written: equals (the whole
+// line, exactly), contains (a substring), contains any of (any phrase a
+// substring), starts with. Tests joined with && must all hold.
 class Match {
 public:
     bool operator()(std::string_view line) const;
     friend Match operator&&(Match a, const Match& b);
+    // Every phrase the tests look for.
+    std::vector<std::string_view> phrases() const;
 
     friend Match equals(std::string_view phrase);
     friend Match equals_any_of(std::initializer_list<std::string_view> phrases);
     friend Match contains(std::string_view phrase);
     friend Match contains_any_of(std::initializer_list<std::string_view> phrases);
+    friend Match starts_with(std::string_view phrase);
     friend Match anything();
 
 private:
-    enum class Kind { equals_any_of, contains_any_of };
+    enum class Kind { equals_any_of, contains_any_of, starts_with };
     struct Test {
         Kind kind;
         PhraseSet phrases;
@@ -38,6 +41,7 @@ Match equals(std::string_view phrase);
 Match equals_any_of(std::initializer_list<std::string_view> phrases);
 Match contains(std::string_view phrase);
 Match contains_any_of(std::initializer_list<std::string_view> phrases);
+Match starts_with(std::string_view phrase);
 Match anything();
 
 class BaseScene;

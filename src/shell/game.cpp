@@ -14,14 +14,6 @@ namespace thornwallowtrail {
 
 namespace {
 
-// "drop gun" names "gun": the text after the first blank, up to the next.
-std::string_view dropped_item(std::string_view line) {
-    std::string_view rest = line.substr(line.find(' ') + 1);
-    return rest.substr(0, rest.find(' '));
-}
-
-const PhraseSet global_phrases(GLOBAL_COMMANDS);
-
 std::string lower_case(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
@@ -210,26 +202,21 @@ Task<Game::Ending> Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_rea
         }
         const std::string line = co_await io_.read_command();
         moves_.typed(line);
-        if (line == "exit") {
-            co_await goodbye(keeping_.has_value());
-            co_return Ending::exit;
-        }
-        if (line.starts_with("drop ")) {
-            scene->drop(dropped_item(line));
-        } else if (line == "status") {
-            io_.clear();
-            scene->print_status();
-            scene->same_scene = true;
-        } else if (global_phrases.occurs_in(line)) {
-            NextScene next = co_await apply_global_action(line, *scene, store_);
-            if (next)
-                scene = std::move(next);
-            // A load shows where the game goes on, even when nothing was loaded.
-            scene->same_scene = line != "load game";
-        } else {
+        GlobalAnswer global = answer_globally(line, *scene, store_);
+        if (global.command == nullptr) {
             NextScene next = co_await scene->apply_action(line);
             if (next)
                 scene = std::move(next);
+        } else if (global.command->leaves) {
+            co_await goodbye(keeping_.has_value());
+            co_return Ending::exit;
+        } else {
+            NextScene next = co_await std::move(global.next);
+            if (next)
+                scene = std::move(next);
+            // A load shows where the game goes on, even when nothing was loaded.
+            if (global.command->gated)
+                scene->same_scene = !global.command->shows_scene;
         }
     }
     co_return scene->dead ? Ending::death : Ending::success;

@@ -52,4 +52,21 @@ bool PhraseSet::is(std::string_view line) const {
            phrases_.begin() + start_[byte + 1];
 }
 
+bool PhraseSet::starts(std::string_view line) const {
+    if (has_empty_)
+        return true;
+    if (line.empty())
+        return false;
+    const auto byte = static_cast<unsigned char>(line.front());
+    return std::any_of(phrases_.begin() + start_[byte], phrases_.begin() + start_[byte + 1],
+                       [line](std::string_view phrase) { return line.starts_with(phrase); });
+}
+
+std::vector<std::string_view> PhraseSet::phrases() const {
+    std::vector<std::string_view> all = phrases_;
+    if (has_empty_)
+        all.emplace_back();
+    return all;
+}
+
 }  // namespace thornwallowtrail

@@ -22,6 +22,10 @@ public:
     bool occurs_in(std::string_view line) const;
     // The whole line is one of the phrases.
     bool is(std::string_view line) const;
+    // The line starts with one of the phrases.
+    bool starts(std::string_view line) const;
+    // The phrases, the empty one included, in no particular order.
+    std::vector<std::string_view> phrases() const;
 
 private:
     std::vector<std::string_view> phrases_;  // ordered by first byte

@@ -1,32 +1,37 @@
 #include "shell/screens.h"
 
 #include <array>
+#include <vector>
 
+#include "shell/global_commands.h"
 #include "shell/pictures.h"
 
 namespace thornwallowtrail {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> menu{
-    "----------------------------------------------------------------",
+constexpr std::string_view kRule =
+    "----------------------------------------------------------------";
+
+// Above the global commands' own lines: a scene's hint, which each scene
+// answers itself.
+constexpr std::array<std::string_view, 5> kMenuHead{
+    kRule,
     "**************** Welcome to Thornwallowtrail!!! ****************",
     "Useful Commands:",
     "",
     "\"hint\" if you are stuck",
-    "\"exit\" if you want to quit",
-    "\"status\" to see what you are carrying, your score and your life",
-    "\"load game\" to load a saved game",
-    "\"save game\" to save your game",
-    "\"delete game\" to delete a saved game",
-    "\"help\" for information about how to play this kind of game",
-    "\"menu\" to show this menu",
-    "----------------------------------------------------------------",
 };
 
 }  // namespace
 
 void print_menu(Io& io) {
+    std::vector<std::string_view> menu(kMenuHead.begin(), kMenuHead.end());
+    for (const GlobalCommand& command : global_commands()) {
+        if (!command.menu_line.empty())
+            menu.push_back(command.menu_line);
+    }
+    menu.push_back(kRule);
     io.show_laid_out(menu);
 }
 
