@@ -15,6 +15,7 @@
 
 #include "cli/options.h"
 #include "cli/stream_sink.h"
+#include "saves/restorable_scenes.h"
 #include "saves/save_directory.h"
 #include "shell/game.h"
 #include "shell/printable.h"
@@ -103,7 +104,8 @@ std::optional<RecordedRun> recorded_run(const std::string& path, std::ostream& e
 // moved aside, `keep` turns false so this run does not replace it.
 std::optional<Moment> continued_moment(MomentStore* store, bool& keep, std::ostream& err) {
     using Outcome = Recovery::Outcome;
-    Recovery found = store != nullptr ? recover_moment(*store) : Recovery{};
+    Recovery found =
+        store != nullptr ? recover_moment(*store, restorable_scene_names()) : Recovery{};
     switch (found.outcome) {
         case Outcome::found:
             return std::move(found.moment);
@@ -134,7 +136,7 @@ std::optional<Moment> continued_moment(MomentStore* store, bool& keep, std::ostr
 // look tells why at the new game's first write.
 std::optional<Moment> offered_moment(MomentStore& store, bool& keep, std::ostream& err) {
     using Outcome = Recovery::Outcome;
-    Recovery found = recover_moment(store);
+    Recovery found = recover_moment(store, restorable_scene_names());
     if (found.outcome == Outcome::set_aside) {
         err << kName << "the kept game cannot be read (" << printable(found.reason)
             << "); it was moved to " << in_quotes(found.aside) << "\n";

@@ -165,8 +165,8 @@ Task<NextScene> FileHelper::load_game(BaseScene&) {
         if (number == kNeverMind)
             co_return nullptr;
         const std::string& name = listed_name(files, number);
-        auto state = std::make_shared<GameState>(
-            read_record(read_saved_file(entry_path(saved_games_location_, name))));
+        auto state = std::make_shared<GameState>(read_record(
+            read_saved_file(entry_path(saved_games_location_, name)), restorable_scene_names()));
         const std::string class_name = state->current_class.value_or("");
         NextScene scene = get_class_from_class_name(class_name, std::move(state), io_);
         if (!scene)

@@ -1,5 +1,6 @@
 #include "saves/kept_moment.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <iterator>
@@ -99,6 +100,10 @@ void append_line(std::string& out, const ScreenLine& line) {
     out += ']';
 }
 
+// Every member of a kept moment, each required.
+constexpr std::array<std::string_view, 6> kMembers = {"kept_place", "seed",   "random",
+                                                      "same_scene", "screen", "game"};
+
 // The members before the screen's lines; the record's text follows them.
 std::string moment_head(const Moment& moment) {
     return "{\"kept_place\": " + std::to_string(kFormVersion) +
@@ -163,18 +168,17 @@ std::optional<std::string> moment_text_within(const Moment& moment, std::size_t 
     return moment_text(moment, first, record);
 }
 
-Moment read_moment(std::string_view text) {
+Moment read_moment(std::string_view text, SceneNames scenes) {
     if (!check_json(text))
         fail("not a JSON object");
     // In the text's order; the last of a repeated name, as the parser keeps it.
     std::map<std::string, std::string_view, std::less<>> texts;
     for (auto& [key, value_text] : object_members(text)) {
-        if (key != "kept_place" && key != "seed" && key != "random" && key != "same_scene" &&
-            key != "screen" && key != "game")
+        if (std::find(kMembers.begin(), kMembers.end(), key) == kMembers.end())
             fail("'" + key + "' is no member of a kept place");
         texts[std::move(key)] = value_text;
     }
-    for (std::string_view key : {"kept_place", "seed", "random", "same_scene", "screen", "game"}) {
+    for (std::string_view key : kMembers) {
         if (!texts.contains(key))
             fail("'" + std::string(key) + "' is missing");
     }
@@ -192,7 +196,7 @@ Moment read_moment(std::string_view text) {
     moment.same_scene = same_scene.get<bool>();
     moment.screen = ScreenView::of(screen_lines(value("screen")));
     try {
-        GameState record = read_checked_record(texts.find("game")->second);
+        GameState record = read_checked_record(texts.find("game")->second, scenes);
         moment.scene = record.current_class.value_or("");
         moment.record = std::make_shared<const GameState>(std::move(record));
     } catch (const std::runtime_error& e) {
@@ -226,14 +230,14 @@ void MomentStore::finish() {
         throw std::runtime_error(*newest_failure_);
 }
 
-Recovery recover_moment(MomentStore& store) {
+Recovery recover_moment(MomentStore& store, SceneNames scenes) {
     using Outcome = Recovery::Outcome;
     std::optional<std::string> text;
     try {
         text = store.read();
         if (!text || text->empty())
             return {};
-        return {Outcome::found, read_moment(*text), {}, {}};
+        return {Outcome::found, read_moment(*text, scenes), {}, {}};
     } catch (const MomentUnreachable& e) {
         return {Outcome::unreachable, std::nullopt, e.what(), {}};
     } catch (const std::runtime_error& e) {

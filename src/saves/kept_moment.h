@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "saves/record_members.h"
 #include "saves/save_directory.h"
 #include "shell/moment.h"
 
@@ -30,8 +31,9 @@ inline constexpr std::string_view kMomentTooLarge =
 std::optional<std::string> moment_text_within(const Moment& moment, std::size_t limit);
 
 // The moment that text holds, checked as a saved game is, the record with
-// the saved game's own reader. Throws std::runtime_error saying what is wrong.
-Moment read_moment(std::string_view text);
+// the saved game's own reader, its scene one of `scenes`. Throws
+// std::runtime_error saying what is wrong.
+Moment read_moment(std::string_view text, SceneNames scenes);
 
 // Thrown by a store's read when it cannot even look for a kept moment (its
 // folder's path names a file, or may not be searched).
@@ -108,6 +110,6 @@ struct Recovery {
 // nor replaced; where even that fails it is left, and the run must keep no
 // moment of its own, which would replace it. Each front end words the
 // outcome its own way.
-Recovery recover_moment(MomentStore& store);
+Recovery recover_moment(MomentStore& store, SceneNames scenes);
 
 }  // namespace thornwallowtrail

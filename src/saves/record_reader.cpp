@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "saves/restorable_scenes.h"
+#include "saves/record_members.h"
 #include "saves/saved_game_format.h"
-#include "shell/record_limits.h"
 
 namespace thornwallowtrail {
 
@@ -35,102 +34,6 @@ std::string short_reason(const Json::parse_error& e) {
 
 std::string member(std::string_view key) {
     return "'" + std::string(key) + "'";
-}
-
-std::string entry(std::string_view map, std::string_view key) {
-    return member(map) + " entry " + json_string(key);
-}
-
-// Checked against the type and range, never converted: get<int>() would turn
-// true into 1, 3.9 into 3 and wrap 4294967297 to 1.
-std::int64_t whole_number(const std::string& what, const Json& value, std::int64_t low,
-                          std::int64_t high) {
-    if (!value.is_number_integer())
-        fail(what + " is not a whole number");
-    const bool in_range =
-        value.is_number_unsigned()
-            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(high)
-            : value.get<std::int64_t>() >= low && value.get<std::int64_t>() <= high;
-    if (!in_range) {
-        fail(what + " is outside " + std::to_string(low) + " to " + std::to_string(high));
-    }
-    return value.is_number_unsigned() ? static_cast<std::int64_t>(value.get<std::uint64_t>())
-                                      : value.get<std::int64_t>();
-}
-
-// Each member of an object's text once, in the place its name first has,
-// with the text of its last value: what the parser keeps of a repeated name.
-OrderedMap<std::string_view> last_values(std::string_view object) {
-    return OrderedMap<std::string_view>(object_members(object));
-}
-
-// The text of a member that must be an object, its value's text.
-std::string_view object_text(std::string_view key, std::string_view text) {
-    if (!text.starts_with('{'))
-        fail(member(key) + " is not an object");
-    return text;
-}
-
-// The messages are made only for a refusal: a map may hold many entries.
-bool truth_value(std::string_view key, std::string_view name, std::string_view text) {
-    if (text != "true" && text != "false")
-        fail(entry(key, name) + " is not true or false");
-    return text == "true";
-}
-
-OrderedMap<bool> truth_map(std::string_view key, std::string_view text) {
-    return last_values(object_text(key, text))
-        .transformed([&](const std::string& name, std::string_view value) {
-            return truth_value(key, name, value);
-        });
-}
-
-OrderedMap<FlagValue> flags(std::string_view key, std::string_view text) {
-    return last_values(object_text(key, text))
-        .transformed([&](const std::string& name, std::string_view value) -> FlagValue {
-            if (name == "giant_humour") {
-                return whole_number(entry(key, name), parse_json(value), kGiantHumourMin,
-                                    kRecordNumberMax);
-            }
-            return truth_value(key, name, value);
-        });
-}
-
-// BaseScene is refused like any unknown name: it is not on the list.
-std::string scene_name(std::string_view key, const Json& value) {
-    if (!value.is_string())
-        fail(member(key) + " is not a string");
-    const std::string& name = value.get_ref<const std::string&>();
-    for (std::string_view restorable : restorable_scene_names()) {
-        if (restorable == name)
-            return name;
-    }
-    fail(member(key) + " names no scene a game can resume in: " + json_string(name));
-}
-
-constexpr std::array<std::string_view, 6> kRequired{"score", "score_elements", "life",
-                                                    "items", "game_status",    "current_class"};
-
-bool known(std::string_view key) {
-    return std::find(kRequired.begin(), kRequired.end(), key) != kRequired.end();
-}
-
-void read_member(GameState& state, std::string_view key, std::string_view text) {
-    if (key == "score") {
-        state.score =
-            whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
-    } else if (key == "score_elements") {
-        state.score_elements = truth_map(key, text);
-    } else if (key == "life") {
-        state.life =
-            whole_number(member(key), parse_json(text), kRecordNumberMin, kRecordNumberMax);
-    } else if (key == "items") {
-        state.items = truth_map(key, text);
-    } else if (key == "game_status") {
-        state.game_status = flags(key, text);
-    } else if (key == "current_class") {
-        state.current_class = scene_name(key, parse_json(text));
-    }
 }
 
 // Follows the parser through the text, building nothing: how deep the
@@ -192,22 +95,24 @@ private:
 // The record in the text of a JSON object that check_json has accepted.
 // Members the game does not know keep the index the members were given:
 // built again for them alone, it would cost as much as reading them.
-GameState record_of(std::string_view text) {
-    OrderedMap<std::string_view> members = last_values(text);
+GameState record_of(std::string_view text, SceneNames scenes) {
+    // Each member of the text once, in the place its name first has, with
+    // the text of its last value: what the parser keeps of a repeated name.
+    OrderedMap<std::string_view> members(object_members(text));
     GameState state;
     state.member_order.clear();
     state.member_order.reserve(members.size());
     for (const auto& [key, value_text] : members) {
         state.member_order.push_back(key);
-        if (known(key))
-            read_member(state, key, value_text);
+        if (const RecordMember* known = record_member(key))
+            known->read(state, value_text, scenes);
     }
-    for (std::string_view key : kRequired) {
-        if (members.find(key) == nullptr)
-            fail(member(key) + " is missing");
+    for (const RecordMember& known : record_members()) {
+        if (known.required && members.find(known.name) == nullptr)
+            fail(member(known.name) + " is missing");
     }
     state.unknown_members = std::move(members).transformed_where(
-        [](const std::string& key) { return !known(key); },
+        [](const std::string& key) { return record_member(key) == nullptr; },
         [](const std::string&, std::string_view value_text) { return saved_form_of(value_text); });
     return state;
 }
@@ -237,17 +142,17 @@ Json parse_json(std::string_view text) {
     return Json::parse(text.begin(), text.end());
 }
 
-GameState read_record(std::string_view text) {
+GameState read_record(std::string_view text, SceneNames scenes) {
     if (!check_json(text))
         fail("not a JSON object");
-    return record_of(text);
+    return record_of(text, scenes);
 }
 
-GameState read_checked_record(std::string_view text) {
+GameState read_checked_record(std::string_view text, SceneNames scenes) {
     // A value's text starts at its first character.
     if (!text.starts_with('{'))
         fail("not a JSON object");
-    return record_of(text);
+    return record_of(text, scenes);
 }
 
 }  // namespace thornwallowtrail

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "saves/record_members.h"
 #include "shell/game_state.h"
 
 namespace thornwallowtrail {
@@ -24,12 +25,13 @@ bool check_json(std::string_view text);
 nlohmann::json parse_json(std::string_view text);
 
 // The record a saved game holds, checked member by member before it may
-// replace the game. Members the game does not know keep their place and their
-// saved form. Throws std::runtime_error naming the member at fault.
-thornwallowtrail::GameState read_record(std::string_view text);
+// replace the game, its scene one of `scenes`. Members the game does not know
+// keep their place and their saved form. Throws std::runtime_error naming the
+// member at fault.
+GameState read_record(std::string_view text, SceneNames scenes);
 
 // The same for a record that is a value inside JSON text check_json has
-// accepted (a kept place's game), which is not checked a second time.
-thornwallowtrail::GameState read_checked_record(std::string_view text);
+// accepted (a kept moment's game), which is not checked a second time.
+GameState read_checked_record(std::string_view text, SceneNames scenes);
 
 }  // namespace thornwallowtrail

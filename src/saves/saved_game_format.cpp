@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <variant>
 
+#include "saves/record_members.h"
+
 namespace thornwallowtrail {
 
 namespace {
@@ -94,33 +96,6 @@ void append_code_point(std::string& out, char32_t c) {
         append_unit(out, 0xDC00 + (offset & 0x3FF));
     } else {
         append_unit(out, c);
-    }
-}
-
-template <class Value, class WriteValue>
-void append_object(std::string& out, const OrderedMap<Value>& map, WriteValue write_value) {
-    out += '{';
-    bool first = true;
-    for (const auto& [key, value] : map) {
-        if (!first)
-            out += ", ";
-        first = false;
-        out += json_string(key);
-        out += ": ";
-        write_value(out, value);
-    }
-    out += '}';
-}
-
-void append_bool(std::string& out, bool value) {
-    out += value ? "true" : "false";
-}
-
-void append_flag(std::string& out, const FlagValue& value) {
-    if (const bool* truth = std::get_if<bool>(&value)) {
-        append_bool(out, *truth);
-    } else {
-        out += std::to_string(std::get<std::int64_t>(value));
     }
 }
 
@@ -285,24 +260,15 @@ private:
 };
 
 void append_member(std::string& out, const GameState& state, const std::string& key) {
-    if (key == "score") {
-        out += std::to_string(state.score);
-    } else if (key == "score_elements") {
-        append_object(out, state.score_elements, append_bool);
-    } else if (key == "life") {
-        out += std::to_string(state.life);
-    } else if (key == "items") {
-        append_object(out, state.items, append_bool);
-    } else if (key == "game_status") {
-        append_object(out, state.game_status, append_flag);
-    } else if (key == "current_class" && state.current_class) {
-        out += json_string(*state.current_class);
+    if (const RecordMember* known = record_member(key)) {
+        if (known->write(out, state))
+            return;
     } else if (const std::string* text = state.unknown_members.find(key)) {
         out += *text;
-    } else {
-        // Better no file than one that loses a member.
-        throw std::logic_error("the record has no value for '" + key + "'");
+        return;
     }
+    // Better no file than one that loses a member.
+    throw std::logic_error("the record has no value for '" + key + "'");
 }
 
 }  // namespace

@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "saves/record_members.h"
 #include "shell/utf8.h"
 
 namespace thornwallowtrail {
 
 namespace {
-
-// Roughly what a record takes in memory: enough to bound the history, no more.
-std::size_t record_size(const GameState& record) {
-    constexpr std::size_t kPerEntry = 48;
-    std::size_t size = sizeof(GameState);
-    for (const auto& [name, value] : record.score_elements) size += kPerEntry + name.size();
-    for (const auto& [name, value] : record.items) size += kPerEntry + name.size();
-    for (const auto& [name, value] : record.game_status) size += kPerEntry + name.size();
-    for (const auto& [name, text] : record.unknown_members)
-        size += kPerEntry + name.size() + text.size();
-    for (const std::string& name : record.member_order) size += kPerEntry + name.size();
-    return size;
-}
 
 // The command as far as it is shown again, cut at a whole character.
 std::string shown_command(std::string_view command) {
@@ -44,7 +32,7 @@ void MoveHistory::at_read(Moment moment, std::uint64_t folder_changes) {
     Move move{std::move(moment), folder_changes, std::nullopt};
     // A record the move before holds is counted there.
     if (before == nullptr || before->moment.record != move.moment.record)
-        move.record_bytes = record_size(*move.moment.record);
+        move.record_bytes = record_memory(*move.moment.record);
     // Lines that were on the screen at the move before are counted there.
     const ScreenView& screen = move.moment.screen;
     move.counted_from = screen.first();

@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "saves/kept_moment.h"
+#include "saves/record_reader.h"
+#include "saves/restorable_scenes.h"
 #include "shell/game.h"
 #include "shell/play.h"
 #include "support/scripted_console.h"
@@ -31,6 +34,18 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A saved game's record, a kept moment and a store's recovery read as the
+// game reads them: in any of its scenes.
+inline GameState read_record(std::string_view text) {
+    return thornwallowtrail::read_record(text, restorable_scene_names());
+}
+inline Moment read_moment(std::string_view text) {
+    return thornwallowtrail::read_moment(text, restorable_scene_names());
+}
+inline Recovery recover_moment(MomentStore& store) {
+    return thornwallowtrail::recover_moment(store, restorable_scene_names());
+}
 
 // The task's result kept where its caller finds it.
 template <class T>
