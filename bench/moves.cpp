@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/posix_save_directory.h"
 #include "shell/game.h"
 #include "shell/play.h"
 #include "shell/seeded_random.h"
@@ -71,7 +72,8 @@ private:
 std::size_t play(std::vector<std::string> lines, Random& random) {
     ListConsole console(std::move(lines));
     const std::filesystem::path saves = std::filesystem::temp_directory_path() / "bench-moves";
-    Game game(console, random, saves);
+    PosixSaveDirectory folder(saves);
+    Game game(console, random, folder);
     try {
         play_to_end(game.io(), game.run(), console);
     } catch (const EndOfInput&) {

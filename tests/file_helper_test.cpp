@@ -148,8 +148,8 @@ protected:
     fs::path lib() const { return s.saves.parent_path(); }
     void answer(Lines lines) { s.console.add_input(std::move(lines)); }
 
-    Session s;
-    FileHelper store{s.io, s.saves};
+    FolderSession s;
+    FileHelper store{s.io, s.directory};
     std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
 };
 
@@ -523,7 +523,8 @@ TEST_F(FileHelperTest, AnySpellingOfTheSaveDirectoryWorks) {
         SCOPED_TRACE(spelling.string());
         fs::remove_all(s.root.path() / "a");
         s.console.forget();
-        FileHelper elsewhere(s.io, spelling);
+        SystemSaveDirectory folder(spelling);
+        FileHelper elsewhere(s.io, folder);
         answer({"game", "1", "1", "y"});
         s.finish(elsewhere.save_game(*scene));
         EXPECT_EQ(contents(directory / "game"), kNewGame);

@@ -12,6 +12,7 @@
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
 #include "support/every_picture.h"
+#include "support/fake_save_directories.h"
 #include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
@@ -58,8 +59,8 @@ ScriptedConsole play(MemoryStore& store, const Lines& lines, bool continued = fa
         from = read_moment(store.text.value());
     ScriptedConsole console(lines);
     SeededRandom random(from ? from->random_state : kKindSeed);
-    TempDir root;
-    Game game(console, random, root.path() / "saves", MomentKeeping{store, kKindSeed, kHint});
+    MemorySaveDirectory saves;
+    Game game(console, random, saves, MomentKeeping{store, kKindSeed, kHint});
     run_to_end(game, console, from);
     return console;
 }
@@ -213,8 +214,8 @@ TEST(KeptMoment, APictureShownAgainIsSaidInWordsToAScreenReader) {
     ScriptedConsole console(Lines{});
     ScreenReaderConsole screen_reader(console);
     SeededRandom random(from.random_state);
-    TempDir root;
-    Game game(screen_reader, random, root.path() / "saves");
+    MemorySaveDirectory saves;
+    Game game(screen_reader, random, saves);
     run_to_end(game, console, from);
     const Lines shown = console.transcript();
     EXPECT_THAT(shown, ::testing::Contains(described(pictures::jungle)));
@@ -282,8 +283,8 @@ TEST(KeptMoment, AGameTooLargeToKeepIsToldOnceAndLeavesNoOlderMoment) {
     from.random_state = kKindSeed;
     ScriptedConsole console({"look", "look", "exit", ""});
     SeededRandom random(kKindSeed);
-    TempDir root;
-    Game game(console, random, root.path() / "saves", MomentKeeping{store, kKindSeed, kHint});
+    MemorySaveDirectory saves;
+    Game game(console, random, saves, MomentKeeping{store, kKindSeed, kHint});
     run_to_end(game, console, from);
     const Lines out = console.output();
     EXPECT_EQ(std::count(out.begin(), out.end(),

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -20,7 +18,6 @@
 namespace thornwallowtrail::test {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -76,8 +73,8 @@ TEST(RecordLimits, AGameSavedPastTheTopOfARecordLoadsAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(c.draws);
-        fs::create_directories(s.saves);
-        std::ofstream(s.saves / "at the top", std::ios::binary) << c.record;
+        s.memory.make();
+        s.memory.create("at the top", c.record);
         std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
         scene->same_scene = true;
         std::vector<std::string> input{"load game", "1"};
@@ -85,7 +82,7 @@ TEST(RecordLimits, AGameSavedPastTheTopOfARecordLoadsAgain) {
         input.insert(input.end(), {"save game", "past the top"});
         s.play(scene, input);
         // Only the new game is left to load.
-        fs::remove(s.saves / "at the top");
+        s.memory.remove("at the top");
         s.play(scene, {"load game", "1"});
 
         EXPECT_THAT(s.output(), Contains(c.said));
@@ -109,8 +106,8 @@ TEST(RecordLimits, ASaveThatWouldNotLoadAgainIsRefused) {
     record += "}}";
     ASSERT_LE(record.size(), kMaxSavedGameSize);
     Session s;
-    fs::create_directories(s.saves);
-    std::ofstream(s.saves / "compact", std::ios::binary) << record;
+    s.memory.make();
+    s.memory.create("compact", record);
     std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
     scene->same_scene = true;
     s.play(scene, {"load game", "1", "save game", "roomier"});
@@ -119,7 +116,7 @@ TEST(RecordLimits, ASaveThatWouldNotLoadAgainIsRefused) {
                                      "Error is: the game would take more than 1 MiB, the most a "
                                      "saved game may hold"));
     EXPECT_THAT(s.output(), Not(Contains("Your game was saved succesfully")));
-    EXPECT_FALSE(fs::exists(s.saves / "roomier"));
+    EXPECT_FALSE(s.memory.is_taken("roomier"));
 }
 
 // Life only falls, and the fall that passes the bottom kills: that game is

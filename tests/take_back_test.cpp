@@ -10,6 +10,7 @@
 #include "shell/move_history.h"
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
+#include "support/fake_save_directories.h"
 #include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
@@ -29,7 +30,7 @@ constexpr std::uint64_t kSeed = 2333;  // the walkthrough gets through on it
 const std::string kTakeBack(kTakeBackKey);
 
 // One game from its start on the lines, in a save folder of the caller's.
-ScriptedConsole play(const Lines& lines, const std::filesystem::path& saves) {
+ScriptedConsole play(const Lines& lines, SaveDirectory& saves) {
     ScriptedConsole console(lines);
     SeededRandom random(kSeed);
     Game game(console, random, saves);
@@ -38,8 +39,8 @@ ScriptedConsole play(const Lines& lines, const std::filesystem::path& saves) {
 }
 
 ScriptedConsole play(const Lines& lines) {
-    TempDir root;
-    return play(lines, root.path() / "saves");
+    MemorySaveDirectory saves;
+    return play(lines, saves);
 }
 
 struct Case {
@@ -105,8 +106,8 @@ TEST(TakeBack, ShowsTheScreenAgainInWordsToAScreenReader) {
     ScriptedConsole console({"", "", "climb", kTakeBack, "look tree"});
     ScreenReaderConsole screen_reader(console);
     SeededRandom random(kSeed);
-    TempDir root;
-    Game game(screen_reader, random, root.path() / "saves");
+    MemorySaveDirectory saves;
+    Game game(screen_reader, random, saves);
     run_to_end(game, console);
     const Lines shown = console.output();
     const auto took_back = std::find(shown.begin(), shown.end(), "[Took back: climb]");
@@ -150,12 +151,11 @@ TEST(TakeBack, GoesBackAHundredCommands) {
 // The folder is never undone: a save or a delete taken back stays done,
 // and the line says so.
 TEST(TakeBack, LeavesSavedGamesAsTheyAre) {
-    TempDir root;
-    const std::filesystem::path saves = root.path() / "saves";
+    MemorySaveDirectory saves;
     const Lines saved =
         play({"", "", "save game", "first", kTakeBack, "load game", "0"}, saves).output();
     EXPECT_THAT(saved, Contains("[Took back: save game; the saved games stay as they are]"));
-    EXPECT_TRUE(std::filesystem::exists(saves / "first"));
+    EXPECT_TRUE(saves.is_taken("first"));
     EXPECT_THAT(saved, Contains("1: first"));
 
     const Lines deleted =
@@ -163,7 +163,7 @@ TEST(TakeBack, LeavesSavedGamesAsTheyAre) {
             .output();
     EXPECT_THAT(deleted, Contains("[Took back: look pocket]"));
     EXPECT_THAT(deleted, Contains("[Took back: delete game; the saved games stay as they are]"));
-    EXPECT_FALSE(std::filesystem::exists(saves / "first"));
+    EXPECT_FALSE(saves.is_taken("first"));
 }
 
 // A transcript records each move taken back, and its replay takes it back
@@ -173,8 +173,8 @@ TEST(TakeBack, ATranscriptWithMovesTakenBackReplaysExactly) {
         StringSink transcript;
         TranscriptConsole recorded(player, transcript, [] {});
         SeededRandom random(kSeed);
-        TempDir root;
-        Game game(recorded, random, root.path() / "saves");
+        MemorySaveDirectory saves;
+        Game game(recorded, random, saves);
         run_to_end(game, lines);
         return transcript.text;
     };

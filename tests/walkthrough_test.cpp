@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "support/fake_save_directories.h"
 #include "support/lines.h"
 #include "support/scripted_console.h"
 #include "support/session.h"
@@ -35,8 +36,8 @@ Lines play_through(const Lines& plane_extra) {
     ScriptedConsole console(
         concat({to_the_plane, plane_extra, to_the_cave, through_the_maze, to_the_cliff}));
     KindRandom random;
-    TempDir root;
-    Game game(console, random, root.path() / "lib" / "saved_games");
+    MemorySaveDirectory saves;
+    Game game(console, random, saves);
     run_to_end(game, console);
     return console.output();
 }

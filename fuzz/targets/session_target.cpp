@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/posix_save_directory.h"
 #include "shell/game.h"
 #include "shell/io.h"
 #include "shell/play.h"
@@ -136,7 +137,8 @@ void session_target(std::string_view bytes, std::vector<std::string>* transcript
     FuzzedBytes input(bytes);
     FuzzedConsole console(input, transcript);
     FuzzedRandom random(input);
-    Game game(console, random, save_directory);
+    PosixSaveDirectory saved_games(save_directory);
+    Game game(console, random, saved_games);
     try {
         play_to_end(game.io(), game.run(), console);
     } catch (const EndOfInput&) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/moment_file.h"
+#include "app/posix_save_directory.h"
 #include "app/terminal.h"
 #include "cli/line_stream.h"
 #include "cli/program.h"
@@ -87,9 +88,13 @@ int main(int argc, char* argv[]) {
     std::optional<MomentFile> moments;
     if (std::optional<std::filesystem::path> file = MomentFile::default_file())
         moments.emplace(*file);
+    std::optional<PosixSaveDirectory> saved_games;
     const FrontEnd front{moments ? &*moments : nullptr,
                          isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, user_saves_folder,
-                         "neither XDG_DATA_HOME nor HOME names one"};
+                         "neither XDG_DATA_HOME nor HOME names one",
+                         [&saved_games](const std::filesystem::path& folder) -> SaveDirectory& {
+                             return saved_games.emplace(folder);
+                         }};
     const auto open_console = [&moments] {
         return std::make_unique<TerminalConsole>([&moments] {
             if (moments)

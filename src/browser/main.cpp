@@ -14,6 +14,7 @@
 
 #include "browser/browser_console.h"
 #include "browser/page_place.h"
+#include "browser/save_directory.h"
 #include "shell/game.h"
 #include "shell/printable.h"
 #include "shell/seeded_random.h"
@@ -103,7 +104,8 @@ int main(int argc, char* argv[]) {
     if (keep)
         keeping.emplace(PlaceKeeping{place, random, seed, {}});
     try {
-        Game(console, random, kSaveDirectory, keeping).run(kept);
+        BrowserSaveDirectory saved_games(kSaveDirectory);
+        Game(console, random, saved_games, keeping).run(kept);
     } catch (const EndOfInput&) {
         // The page ended input: the game is over all the same.
     }

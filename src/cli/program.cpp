@@ -338,7 +338,8 @@ int run_program(int argc, char* const argv[],
     std::optional<MomentKeeping> keeping;
     if (keep)
         keeping.emplace(MomentKeeping{*moments, seed, recorded ? kComeBackAfterReplay : kComeBack});
-    Game game(layers.console(), random, utf8_path(options.save_directory), keeping);
+    Game game(layers.console(), random, front.saved_games_in(utf8_path(options.save_directory)),
+              keeping);
     try {
         play_to_end(game.io(), game.run(std::move(kept)), *layers.lines());
     } catch (const EndOfInput&) {

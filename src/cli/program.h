@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "cli/options.h"
 #include "saves/kept_moment.h"
+#include "saves/save_directory.h"
 #include "shell/play.h"
 
 namespace thornwallowtrail {
@@ -27,6 +29,9 @@ struct FrontEnd {
     // `user_saves_needs` says what it lacks.
     std::function<std::optional<std::string>()> user_saves_folder;
     std::string_view user_saves_needs;
+    // The saved games in the folder the command line chose, made once
+    // before the game starts; the front end keeps them for the whole run.
+    std::function<SaveDirectory&(const std::filesystem::path& folder)> saved_games_in;
 };
 
 // Runs the program as its command line asks and returns its exit status:

@@ -69,8 +69,7 @@ void check_name(const std::string& name) {
 
 }  // namespace
 
-FileHelper::FileHelper(Io& io, std::filesystem::path save_directory)
-    : io_(io), saved_games_location_(std::move(save_directory)) {}
+FileHelper::FileHelper(Io& io, SaveDirectory& directory) : io_(io), directory_(directory) {}
 
 // The store is asked to keep each change before it is told: a page's store
 // keeps it in the browser's database, which may refuse.
@@ -84,45 +83,44 @@ Task<FileHelper::SaveOutcome> FileHelper::save_as(BaseScene& scene, std::string 
     if (text.size() > kMaxSavedGameSize)
         fail("the game would take more than 1 MiB, the most a saved game may hold");
     // Also makes a missing lib/: a player must never be unable to save.
-    make_directory(saved_games_location_);
+    directory_.make();
     // Counted and added under the lock, or games saving at once could each
     // find room for one more game.
     SaveOutcome outcome = SaveOutcome::saved;
     // Said while the save waits, which may be seconds, so that the game does
     // not seem to hang.
     const auto waiting = [&] { io_.say_now(kWaitingForAnotherGame); };
-    const std::filesystem::path path = entry_path(saved_games_location_, name);
-    with_store_locked(
-        saved_games_location_,
+    directory_.check_name(name);
+    directory_.locked(
         [&] {
-            if (count_entries(saved_games_location_) >= kMaxGames) {
+            if (directory_.count() >= kMaxGames) {
                 outcome = SaveOutcome::store_full;
                 return;
             }
             // A reserved name is the store's own: a game under it would be hidden
             // and removed by a later save.
-            if (is_reserved_name(name) || is_taken(path)) {
+            if (is_reserved_name(name) || directory_.is_taken(name)) {
                 outcome = SaveOutcome::name_taken;
                 return;
             }
             scene.current_state().set_current_class(scene.class_name());
-            write_new_file(saved_games_location_, name, text);
+            directory_.create(name, text);
             ++folder_changes_;
         },
         waiting);
     if (outcome == SaveOutcome::saved)
-        co_await kept_or_removed(path);
+        co_await kept_or_removed(std::move(name));
     co_return outcome;
 }
 
 // The new file is kept by the store, or gone, so that the folder never shows
 // a game that the store would not give back.
-Task<void> FileHelper::kept_or_removed(std::filesystem::path path) {
+Task<void> FileHelper::kept_or_removed(std::string name) {
     try {
         co_await io_.store_changes();
     } catch (const std::runtime_error&) {
         try {
-            remove_file(path);
+            directory_.remove(name);
         } catch (const std::runtime_error&) {
         }
         --folder_changes_;
@@ -165,8 +163,8 @@ Task<NextScene> FileHelper::load_game(BaseScene&) {
         if (number == kNeverMind)
             co_return nullptr;
         const std::string& name = listed_name(files, number);
-        auto state = std::make_shared<GameState>(read_record(
-            read_saved_file(entry_path(saved_games_location_, name)), restorable_scene_names()));
+        auto state = std::make_shared<GameState>(
+            read_record(directory_.read(name), restorable_scene_names()));
         const std::string class_name = state->current_class.value_or("");
         NextScene scene = get_class_from_class_name(class_name, std::move(state), io_);
         if (!scene)
@@ -192,7 +190,7 @@ Task<void> FileHelper::delete_game() {
         const std::string answer = co_await io_.read_line();
         if (answer != "y" && answer != "Y")
             co_return;
-        remove_file(entry_path(saved_games_location_, name));
+        directory_.remove(name);
         co_await io_.store_changes();
         ++folder_changes_;
         io_.say("Your game was deleted succesfully");
@@ -205,7 +203,7 @@ Task<void> FileHelper::delete_game() {
 std::map<int, std::string> FileHelper::list_files() {
     std::map<int, std::string> files;
     int number = 1;
-    for (std::string& name : walk_file_names(saved_games_location_)) {
+    for (std::string& name : directory_.list()) {
         io_.say(std::to_string(number) + ": " + printable(name));
         files.emplace(number++, std::move(name));
     }

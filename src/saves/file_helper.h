@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 
+#include "saves/save_directory.h"
 #include "shell/base_scene.h"
 #include "shell/io.h"
 #include "shell/task.h"
@@ -17,7 +17,7 @@ namespace thornwallowtrail {
 class FileHelper {
 public:
     // Touches no file.
-    FileHelper(Io& io, std::filesystem::path save_directory);
+    FileHelper(Io& io, SaveDirectory& directory);
 
     // Asks for a name and writes the scene's record with its class name.
     Task<void> save_game(BaseScene& scene);
@@ -36,10 +36,10 @@ private:
     enum class SaveOutcome { saved, name_taken, store_full };
     // One try at saving under the name; throws std::runtime_error on failure.
     Task<SaveOutcome> save_as(BaseScene& scene, std::string name);
-    Task<void> kept_or_removed(std::filesystem::path path);
+    Task<void> kept_or_removed(std::string name);
 
     Io& io_;
-    std::filesystem::path saved_games_location_;
+    SaveDirectory& directory_;
     std::uint64_t folder_changes_ = 0;
 };
 

@@ -12,9 +12,44 @@
 
 namespace thornwallowtrail {
 
-// The file work of the saved-game store. Every function throws
-// std::runtime_error with a short plain description when it fails. Each
-// platform implements these in its front end's folder; the build picks one.
+// The folder of saved games as the store sees it: bare names in, whole
+// texts out. Each front end makes its own on the folder it chose (the file
+// work below, on the system it runs on) and hands it to the game; tests
+// hand it one in memory, or one that fails where they say. Every function
+// throws std::runtime_error with a short plain description when it fails.
+class SaveDirectory {
+public:
+    virtual ~SaveDirectory() = default;
+    // The names of the saved games, as walk_file_names lists them; nothing
+    // when the folder cannot be read.
+    virtual std::vector<std::string> list() = 0;
+    // Refuses a name that no file here could have (on Windows, bytes that
+    // are no UTF-8), before anything is touched.
+    virtual void check_name(std::string_view name) = 0;
+    // Makes the folder and any missing parent.
+    virtual void make() = 0;
+    // Runs `work` while this game alone adds to the folder, as
+    // with_store_locked does; `waiting` is called when another game makes
+    // it wait.
+    virtual void locked(const std::function<void()>& work,
+                        const std::function<void()>& waiting) = 0;
+    // The entries directly in the folder, but the store's own temporaries.
+    virtual std::size_t count() = 0;
+    // Whether anything at all is under the name.
+    virtual bool is_taken(std::string_view name) = 0;
+    // A new file, whole or not at all, never replacing one, on disk when
+    // this returns.
+    virtual void create(const std::string& name, std::string_view text) = 0;
+    // A saved game's whole text, at most kMaxSavedGameSize.
+    virtual std::string read(std::string_view name) = 0;
+    // Removes the file (never a folder), on disk when this returns.
+    virtual void remove(std::string_view name) = 0;
+};
+
+// The file work of the saved-game store behind each platform's
+// SaveDirectory. Every function throws std::runtime_error with a short plain
+// description when it fails. Each platform implements these in its front
+// end's folder; the build picks one.
 
 // The path of the entry `name` in the directory. A name is UTF-8 text on
 // every system, while a path made from a std::string reads it in the narrow

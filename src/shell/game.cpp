@@ -22,13 +22,13 @@ std::string lower_case(std::string text) {
 
 }  // namespace
 
-Game::Game(Console& console, Random& random, std::filesystem::path save_directory,
+Game::Game(Console& console, Random& random, SaveDirectory& saved_games,
            std::optional<MomentKeeping> keeping)
     : keeps_moves_(console.offers_take_back() && random.rewind_point().has_value()),
       console_(keeping || keeps_moves_ ? screen_.emplace(console) : console),
       random_(random),
       io_(console_, random),
-      store_(io_, std::move(save_directory)),
+      store_(io_, saved_games),
       keeping_(keeping) {
     io_.take_back_from(moves_);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "saves/file_helper.h"
 #include "saves/kept_moment.h"
+#include "saves/save_directory.h"
 #include "shell/base_scene.h"
 #include "shell/io.h"
 #include "shell/moment.h"
@@ -32,9 +32,10 @@ struct MomentKeeping {
 // One run of the program: start-up, then games until the player leaves.
 class Game {
 public:
-    // With `keeping`, the moment is kept at every command read and dropped
-    // when the game is won or lost.
-    Game(Console& console, Random& random, std::filesystem::path save_directory,
+    // Saved games go to `saved_games`, which outlives the game. With
+    // `keeping`, the moment is kept at every command read and dropped when
+    // the game is won or lost.
+    Game(Console& console, Random& random, SaveDirectory& saved_games,
          std::optional<MomentKeeping> keeping = std::nullopt);
 
     // Ends when the player leaves; throws EndOfInput when input ends, once

@@ -16,6 +16,7 @@
 #include "cli/program.h"
 #include "shell/printable.h"
 #include "windows/moment_file.h"
+#include "windows/save_directory.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
 
@@ -108,9 +109,13 @@ int wmain(int argc, wchar_t* wide_argv[]) {
     std::optional<MomentFile> moments;
     if (std::optional<std::filesystem::path> file = MomentFile::default_file())
         moments.emplace(*file);
+    std::optional<WindowsSaveDirectory> saved_games;
     const FrontEnd front{moments ? &*moments : nullptr,
                          is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE),
-                         user_saves_folder, "LOCALAPPDATA names none"};
+                         user_saves_folder, "LOCALAPPDATA names none",
+                         [&saved_games](const std::filesystem::path& folder) -> SaveDirectory& {
+                             return saved_games.emplace(folder);
+                         }};
     LineStream errors(message_sink());
     try {
         return run_program(

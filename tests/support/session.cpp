@@ -47,7 +47,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-Session::Session(std::vector<int> draws) : random(std::move(draws)) {}
+Session::Session(std::vector<int> draws) : Session(std::move(draws), memory) {}
+
+Session::Session(std::vector<int> draws, SaveDirectory& saved_games)
+    : random(std::move(draws)), saved_games(saved_games) {}
 
 void Session::play_program(std::vector<std::string> input) {
     try {

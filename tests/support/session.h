@@ -12,8 +12,10 @@
 #include "saves/restorable_scenes.h"
 #include "shell/game.h"
 #include "shell/play.h"
+#include "support/fake_save_directories.h"
 #include "support/scripted_console.h"
 #include "support/scripted_random.h"
+#include "support/system_save_directory.h"
 #include "transcript/transcript_console.h"
 
 namespace thornwallowtrail::test {
@@ -87,10 +89,12 @@ struct StringSink : TranscriptSink {
 };
 
 // Everything a game needs, scripted: the console, the random draws and a
-// save directory of its own ("lib/saved_games/" inside a temporary folder).
+// save directory of its own, in memory unless it is given one.
 class Session {
 public:
     explicit Session(std::vector<int> draws = {});
+    // Keeping saved games in `saved_games`, which outlives the session.
+    Session(std::vector<int> draws, SaveDirectory& saved_games);
 
     // Runs the whole program on these input lines until it ends or input ends.
     void play_program(std::vector<std::string> input);
@@ -124,11 +128,25 @@ public:
 
     ScriptedConsole console;
     ScriptedRandom random;
-    TempDir root;
-    std::filesystem::path saves = root.path() / "lib" / "saved_games";
-    Game game{console, random, saves};
+    MemorySaveDirectory memory;  // the saved games, unless given a directory
+    SaveDirectory& saved_games;
+    Game game{console, random, saved_games};
     Io& io = game.io();
     std::shared_ptr<GameState> state = std::make_shared<GameState>();
+};
+
+// A save folder of its own on this system's disk: "lib/saved_games/" inside
+// a temporary folder, made by the first save.
+struct SaveFolder {
+    TempDir root;
+    std::filesystem::path saves = root.path() / "lib" / "saved_games";
+    SystemSaveDirectory directory{saves};
+};
+
+// A session whose saved games are files, for what is about the file system.
+class FolderSession : public SaveFolder, public Session {
+public:
+    explicit FolderSession(std::vector<int> draws = {}) : Session(std::move(draws), directory) {}
 };
 
 }  // namespace thornwallowtrail::test

@@ -62,8 +62,8 @@ protected:
         s.finish(store.save_game(*scene));
     }
 
-    Session s;
-    FileHelper store{s.io, s.saves};
+    FolderSession s;
+    FileHelper store{s.io, s.directory};
     std::unique_ptr<BaseScene> scene = s.make<InitialScene>();
 };
 
@@ -338,7 +338,8 @@ TEST_F(WindowsStoreTest, AnEmptyDriveRootHoldsNoGameAndTakesOne) {
     // under wine.
     const fs::path root = std::string(drive) + "\\";
     EXPECT_EQ(count_entries(root), 0u);
-    FileHelper on_the_stick(s.io, root);
+    WindowsSaveDirectory stick(root);
+    FileHelper on_the_stick(s.io, stick);
     s.console.add_input({"game"});
     s.finish(on_the_stick.save_game(*scene));
     EXPECT_THAT(s.output(), ElementsAre(kAsk, kSaved));
@@ -353,7 +354,8 @@ TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
     fs::current_path(folder.path());
     const std::wstring drive = folder.path().root_name().wstring();
     ASSERT_EQ(drive.size(), 2u) << "not on a drive";
-    FileHelper relative(s.io, drive + L"saves");
+    WindowsSaveDirectory drive_relative(drive + L"saves");
+    FileHelper relative(s.io, drive_relative);
     s.console.add_input({"game"});
     s.finish(relative.save_game(*scene));
     fs::current_path(before);
@@ -368,7 +370,8 @@ TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
 TEST_F(WindowsStoreTest, ASaveFolderPast260CharactersWorks) {
     const fs::path deep = s.saves / std::string(120, 'd') / std::string(120, 'e');
     ASSERT_GT(fs::absolute(deep).wstring().size(), 260u);
-    FileHelper deep_store(s.io, deep);
+    WindowsSaveDirectory deep_folder(deep);
+    FileHelper deep_store(s.io, deep_folder);
     s.console.add_input({"game", "1"});
     s.finish(deep_store.save_game(*scene));
     EXPECT_NE(s.finish(deep_store.load_game(*scene)), nullptr);
