@@ -76,7 +76,8 @@ endif()
 # groff prints nothing for a page without faults; any line it prints fails.
 add_test(NAME manual_renders_without_warnings
   COMMAND groff -man -ww -z ${THORNWALLOWTRAIL_MANUAL})
-set_tests_properties(manual_renders_without_warnings PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+set_tests_properties(manual_renders_without_warnings PROPERTIES FAIL_REGULAR_EXPRESSION "."
+  LABELS program)
 
 if(NOT THORNWALLOWTRAIL_SANITIZE)
   # scripts/release on a repository of its own whose builds are stand-ins:
@@ -99,4 +100,7 @@ if(NOT THORNWALLOWTRAIL_SANITIZE)
             ${CMAKE_CURRENT_BINARY_DIR}/package-rebuild)
   set_tests_properties(debian_package_reproducible PROPERTIES TIMEOUT 1800
     FIXTURES_REQUIRED debian_package_built RESOURCE_LOCK package_release)
+  # Seconds for the release's tests, minutes for the package's.
+  set_tests_properties(release_script release_notes debian_package debian_package_reproducible
+    PROPERTIES LABELS "program;slow")
 endif()

@@ -1,4 +1,4 @@
-// Linux only: drives the executable through pseudo-terminals.
+// Drives the executable through pseudo-terminals.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Linux only: drives the executable through fork and pipes, as another user.
+// Drives the executable through fork and pipes, as another user.
 // The file system failing under the real executable: a player is told what
 // went wrong, plays on, and never loses or finds changed a saved game, and
 // no stray file is left where games are kept.

@@ -1,4 +1,4 @@
-// Linux only: drives the executable through pseudo-terminals and pipes.
+// Drives the executable through pseudo-terminals and pipes.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

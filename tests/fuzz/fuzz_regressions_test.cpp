@@ -1,4 +1,4 @@
-// Linux only: the session fuzz target keeps its games in a mkdtemp folder.
+// The session fuzz target keeps its games in a mkdtemp folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

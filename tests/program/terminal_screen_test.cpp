@@ -1,4 +1,4 @@
-// Linux only: drives the executable in tmux panes, through fork and pipes.
+// Drives the executable in tmux panes, through fork and pipes.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

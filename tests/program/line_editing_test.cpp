@@ -1,4 +1,4 @@
-// Linux only: drives the executable through a pseudo-terminal.
+// Drives the executable through a pseudo-terminal.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

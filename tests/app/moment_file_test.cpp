@@ -1,4 +1,4 @@
-// Linux only: the terminal's kept moment, on a real file system.
+// The terminal's kept moment, on a real file system.
 #include "app/moment_file.h"
 
 #include <fcntl.h>

@@ -150,8 +150,12 @@ TEST(RecordReader, RefusesARecordTheGameCannotTrust) {
 // reported as not JSON, i_ may go either way but must not crash or hang.
 TEST(RecordReader, ParsesExactlyTheJsonTestSuite) {
     const std::filesystem::path suite = JSON_TEST_SUITE_DIR;
-    if (!std::filesystem::is_directory(suite))
+    if (!std::filesystem::is_directory(suite)) {
+        // CI asks for the suite: there a missing one must not pass unseen.
+        if (JSON_TEST_SUITE_REQUIRED)
+            FAIL() << "no test suite at " << suite;
         GTEST_SKIP() << "no test suite at " << suite;
+    }
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite)) {
         const std::string name = entry.path().filename().string();

@@ -1,4 +1,4 @@
-// Linux only: injects faults with dlsym, inotify, rlimits and POSIX file modes.
+// Injects faults with dlsym, inotify, rlimits and POSIX file modes.
 #include "saves/file_helper.h"
 
 #include <dlfcn.h>

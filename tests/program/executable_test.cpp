@@ -1,4 +1,4 @@
-// Linux only: drives the executable through fork and pipes.
+// Drives the executable through fork and pipes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

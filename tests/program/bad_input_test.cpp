@@ -1,4 +1,4 @@
-// Linux only: drives the executable through fork and pipes.
+// Drives the executable through fork and pipes.
 // Input a player or a script can throw at the real executable: input that
 // ends in the middle of any dialogue, and lines that are huge, hold NUL bytes
 // or are not UTF-8.

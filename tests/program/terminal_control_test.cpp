@@ -1,4 +1,4 @@
-// Linux only: drives the executable through a pseudo-terminal and pipes.
+// Drives the executable through a pseudo-terminal and pipes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -148,6 +148,34 @@ TEST(TakeBack, GoesBackAHundredCommands) {
     EXPECT_EQ(said.back(), kNothingToTakeBack);
 }
 
+// A long command is shown cut at its first hundred bytes, never inside a
+// character. The commands count up so that a cut one byte late shows.
+TEST(TakeBack, ShowsALongCommandCutAtAHundredBytes) {
+    const auto counting = [](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
+        return text;
+    };
+    const std::string e_acute = "\xc3\xa9";
+    struct Case {
+        std::string typed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {counting(99), counting(99)},
+        {counting(100), counting(100)},
+        {counting(101), counting(100) + "..."},
+        {counting(98) + e_acute, counting(98) + e_acute},
+        {counting(99) + e_acute, counting(99) + "..."},
+        {counting(98) + e_acute + "x", counting(98) + e_acute + "..."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THAT(play({"", "", c.typed, kTakeBack}).output(),
+                    Contains("[Took back: " + c.shown + "]"))
+            << c.typed.size() << " bytes";
+    }
+}
+
 // The folder is never undone: a save or a delete taken back stays done,
 // and the line says so.
 TEST(TakeBack, LeavesSavedGamesAsTheyAre) {
@@ -215,6 +243,45 @@ TEST(MoveHistory, KeepsAHundredMovesOrWhatFitsItsBytes) {
     EXPECT_GE(large.size(), 2U);
     EXPECT_LT(large.size(), MoveHistory::kMovesBack);
     EXPECT_LE(large.bytes(), MoveHistory::kMaxBytes + large.bytes() / large.size() * 2);
+}
+
+// The byte cap keeps as many moves as fit in it, and never fewer than two,
+// so that a game whose record alone passes the cap can still go back once.
+TEST(MoveHistory, TheByteCapKeepsWhatFitsAndNeverFewerThanTwoMoves) {
+    // A record that every command changes, padded by a member the game does
+    // not know to make a move of the bytes wanted.
+    const auto moment = [](int score, std::size_t padding) {
+        GameState record;
+        record.score = score;
+        record.unknown_members.set("padding", std::string(padding, 'x'));
+        Moment m;
+        m.record = std::make_shared<const GameState>(std::move(record));
+        return m;
+    };
+    MoveHistory unpadded;
+    unpadded.at_read(moment(0, 0), 0);
+    unpadded.typed("");
+    const std::size_t least = unpadded.bytes();
+    const auto kept = [&](std::size_t move_bytes) {
+        MoveHistory moves;
+        for (int read = 0; read < 8; ++read) {
+            moves.at_read(moment(read, move_bytes - least), 0);
+            moves.typed("");
+        }
+        return moves.size();
+    };
+    constexpr std::size_t cap = MoveHistory::kMaxBytes;
+    struct Case {
+        std::size_t move_bytes;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {cap / 4, 4},  // four fill the cap to the byte
+        {cap / 4 + 1, 3},
+        {cap / 2 + 1, 2},
+        {cap + 1, 2},  // one move alone passes the cap
+    };
+    for (const Case& c : cases) EXPECT_EQ(kept(c.move_bytes), c.kept) << c.move_bytes << " bytes";
 }
 
 }  // namespace
