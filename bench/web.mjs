@@ -22,7 +22,7 @@ const SCROLLBACK = Number(values.scrollback);
 const FRAME_MS = 1000 / 60;
 // Commands typed into each page in turn.
 const BATCH = 50;
-const BUDGET_KIB = 200;
+const BUDGET_KIB = 150;
 // Commands of the jungle floor: pictures, prose, a clear (status), long help.
 const CYCLE = ['look', 'hint', 'look tree', 'status', 'help', 'menu'];
 
@@ -271,9 +271,9 @@ async function main() {
     console.log('');
     console.log('| Measurement | Median | 95th percentile | Max | Goal | Met |');
     console.log('|---|---|---|---|---|---|');
-    console.log(`| first visit, compressed | ${kib(total)} | | | < ${BUDGET_KIB} KiB | ${total < BUDGET_KIB * 1024 ? 'yes' : 'no'} |`);
+    console.log(`| first visit, compressed | ${kib(total)} | | | ≤ ${BUDGET_KIB} KiB | ${total <= BUDGET_KIB * 1024 ? 'yes' : 'no'} |`);
     console.log(`| navigation to the first text on screen (${LOAD_RUNS} loads) | ${ms(median(loads))} | ${ms(percentile(loads, 95))} | ${ms(Math.max(...loads))} | recorded | — |`);
-    let met = total < BUDGET_KIB * 1024;
+    let met = total <= BUDGET_KIB * 1024;
     for (const row of rows) {
       const ok = row.inFrame >= 0.95;
       met &&= ok;

@@ -2,21 +2,19 @@
 // emscripten's in-memory file system that the page mirrors into the
 // browser's IndexedDB. Only this tab writes to that folder (the page lets one
 // tab play at a time), and the page runs one thread, so no other code can see the
-// folder between two synchronous steps here. Every change is mirrored into
-// the database before the function returns, which is when the game says it
-// was done.
+// folder between two synchronous steps here. After each change the game
+// waits for the store (Io::store_changes), and the page then mirrors the
+// folder into the database before it answers; a change the database refuses
+// is undone by the game.
 
 #include "browser/save_directory.h"
 
-#include <emscripten.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -32,31 +30,6 @@ using posix::Descriptor;
 using posix::fail;
 using posix::fail_with_errno;
 using posix::write_all;
-
-// Mirrors the in-memory folder into the database and waits until the
-// database has it; a description of the failure in memory the caller frees,
-// or 0.
-// clang-format off
-EM_ASYNC_JS(char*, store_in_database, (), {
-    const failure = await Module.page.persist();
-    if (failure === null)
-        return 0;
-    const size = lengthBytesUTF8(failure) + 1;
-    const text = _malloc(size);
-    stringToUTF8(failure, text, size);
-    return text;
-});
-// clang-format on
-
-struct FreeText {
-    void operator()(char* text) const { std::free(text); }
-};
-
-void persist() {
-    const std::unique_ptr<char, FreeText> failure(store_in_database());
-    if (failure)
-        fail(std::string("the browser did not store it: ") + failure.get());
-}
 
 // The in-memory folder takes names of any length; the terminal's file
 // systems refuse more than 255 bytes, so a game saved here could not be put
@@ -83,23 +56,13 @@ void create_whole(const fs::path& path, std::string_view text) {
     }
 }
 
-// The new file is in the database, or gone from memory too, so that the
-// folder never shows a game that a reload would not find.
-void persist_new_file(const fs::path& path) {
-    try {
-        persist();
-    } catch (...) {
-        ::unlink(path.c_str());
-        throw;
-    }
-}
-
 }  // namespace
 
 void make_directory(const fs::path& directory) {
+    // The page made it before the game started; the store's wait after the
+    // save keeps whatever else this makes.
     std::error_code ec;
-    if (fs::create_directories(directory, ec))
-        persist();
+    fs::create_directories(directory, ec);
     if (ec)
         fail(ec);
 }
@@ -119,7 +82,6 @@ void write_new_file(const fs::path& directory, const std::string& name, std::str
     check_name_length(name);
     const fs::path path = entry_path(directory, name);
     create_whole(path, text);
-    persist_new_file(path);
 }
 
 void write_through_temporary(const fs::path& directory, const std::string& name,
@@ -148,7 +110,6 @@ void write_through_temporary(const fs::path& directory, const std::string& name,
         errno = error;
         fail_with_errno();
     }
-    persist_new_file(path);
 }
 
 std::string read_regular_file(const fs::path& path, std::size_t limit,
@@ -179,7 +140,6 @@ void remove_file(const fs::path& path) {
     }
     if (::unlink(path.c_str()) != 0)
         fail_with_errno();
-    persist();
 }
 
 std::vector<std::string> BrowserSaveDirectory::list() {

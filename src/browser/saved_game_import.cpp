@@ -43,7 +43,7 @@ void check_name(std::string_view name) {
 void check_record(std::string_view text) {
     if (text.size() > kMaxSavedGameSize)
         fail("the file is larger than 1 MiB");
-    const GameState state = read_record(text);
+    const GameState state = read_record(text, restorable_scene_names());
     const std::string class_name = state.current_class.value_or("");
     const auto names = restorable_scene_names();
     if (std::find(names.begin(), names.end(), class_name) == names.end())

@@ -4,8 +4,9 @@
 # and the service worker's list of files and cache under the same hashes.
 #
 #   cmake -DMODULE_DIR=... -DPAGE_DIR=... -DSITE_DIR=... -DSOURCE_DIR=... \
-#     -DGAME_VERSION=... -P site.cmake
+#     -DGAME_VERSION=... -DTERSER=... -P site.cmake
 
+cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY ${SITE_DIR})
 # What an earlier build left under other hashes goes.
 file(GLOB stale ${SITE_DIR}/*)
@@ -13,35 +14,31 @@ if(stale)
   file(REMOVE ${stale})
 endif()
 
-set(sources
-  ${MODULE_DIR}/thornwallowtrail.js
-  ${MODULE_DIR}/thornwallowtrail.wasm)
 set(all_hashes "")
-foreach(source IN LISTS sources)
-  get_filename_component(stem ${source} NAME_WLE)
-  get_filename_component(extension ${source} LAST_EXT)
-  file(SHA256 ${source} hash)
-  string(SUBSTRING ${hash} 0 12 hash)
-  string(APPEND all_hashes ${hash})
-  set(name ${stem}.${hash}${extension})
-  string(REPLACE "." "_" key ${stem}${extension})
-  set(${key} ${name})
-  configure_file(${source} ${SITE_DIR}/${name} COPYONLY)
-endforeach()
+file(SHA256 ${MODULE_DIR}/thornwallowtrail.wasm hash)
+string(SUBSTRING ${hash} 0 12 hash)
+string(APPEND all_hashes ${hash})
+set(thornwallowtrail_wasm thornwallowtrail.${hash}.wasm)
+configure_file(${MODULE_DIR}/thornwallowtrail.wasm ${SITE_DIR}/${thornwallowtrail_wasm} COPYONLY)
 
-# The page's scripts go without their comments and indentation, which a
-# browser never needs (each file is compressed alone, so they would cost the
-# first visit about 6 KB): whole-line comments, and a comment after code
-# where the rest of its line holds no quote, so none is in a string.
-function(strip_script variable)
-  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" text "\n${${variable}}")
-  string(REGEX REPLACE "[ \t]+//[^'\"`\n]*\n" "\n" text "${text}")
-  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
-  string(SUBSTRING "${text}" 1 -1 text)
+# Scripts go minified by terser: comments and blanks out, local names
+# shortened, properties and exported names kept (the page reaches the
+# module's by name). Strings keep their single quotes, in which modules name
+# each other and the worker names the files.
+function(minify variable)
+  string(SHA256 hash "${${variable}}")
+  set(input ${SITE_DIR}/.minify-${hash}.js)
+  file(WRITE ${input} "${${variable}}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+      ${TERSER} ${input} ${ARGN} --compress --mangle --format quote_style=1
+    OUTPUT_VARIABLE text
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE ${input})
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The style sheet too, whose comments hold no '*'.
+# The style sheet loses its comments, which hold no '*', and indentation.
 function(strip_style variable)
   string(REGEX REPLACE "/\\*[^*]*\\*/\n?" "" text "${${variable}}")
   string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
@@ -50,21 +47,59 @@ endfunction()
 
 # The page's script is a set of modules that import one another by name: each
 # is named after its hash once the names of those it imports are written into
-# it, so the modules it imports come first.
-set(page_modules database settings log input tabs start saves place main)
-set(PAGE_MODULES "")
+# it, so the modules it imports come first. Every script of the page but the
+# service worker is a module; their order comes from their imports.
+file(GLOB module_paths ${PAGE_DIR}/*.js)
+list(SORT module_paths)
+set(page_modules "")
+foreach(path IN LISTS module_paths)
+  get_filename_component(module ${path} NAME_WLE)
+  if(NOT module STREQUAL "sw")
+    list(APPEND page_modules ${module})
+    file(STRINGS ${path} lines REGEX "from '\\./[a-z_]+\\.js'")
+    set(${module}_imports "")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "from '\\./([a-z_]+)\\.js'" found "${line}")
+      list(APPEND ${module}_imports ${CMAKE_MATCH_1})
+    endforeach()
+  endif()
+endforeach()
+set(ordered "")
+function(place_after_imports module trail)
+  if(module IN_LIST ordered)
+    return()
+  endif()
+  if(module IN_LIST trail)
+    message(FATAL_ERROR "the page's modules import one another in a circle: ${trail};${module}")
+  endif()
+  foreach(imported IN LISTS ${module}_imports)
+    if(NOT imported IN_LIST page_modules)
+      message(FATAL_ERROR "${module}.js imports ${imported}.js, which page/ lacks")
+    endif()
+    place_after_imports(${imported} "${trail};${module}")
+  endforeach()
+  list(APPEND ordered ${module})
+  set(ordered "${ordered}" PARENT_SCOPE)
+endfunction()
 foreach(module IN LISTS page_modules)
+  place_after_imports(${module} "")
+endforeach()
+
+set(PAGE_MODULES "")
+foreach(module IN LISTS ordered)
   file(READ ${PAGE_DIR}/${module}.js text)
-  strip_script(text)
   foreach(imported IN LISTS hashed_modules)
     string(REPLACE "'./${imported}.js'" "'./${${imported}_js}'" text "${text}")
   endforeach()
+  minify(text --module)
   string(SHA256 hash "${text}")
   string(SUBSTRING ${hash} 0 12 hash)
   string(APPEND all_hashes ${hash})
   set(${module}_js ${module}.${hash}.js)
   list(APPEND hashed_modules ${module})
   file(WRITE ${SITE_DIR}/${${module}_js} "${text}")
+  # The page names the first and the one that starts the others; the worker
+  # keeps the rest by name too.
   if(NOT module STREQUAL "main" AND NOT module STREQUAL "start")
     string(APPEND PAGE_MODULES ", '${${module}_js}'")
   endif()
@@ -77,6 +112,17 @@ string(SUBSTRING ${hash} 0 12 hash)
 string(APPEND all_hashes ${hash})
 set(style_css style.${hash}.css)
 file(WRITE ${SITE_DIR}/${style_css} "${text}")
+
+# The module's script, emscripten's, which its factory's name and the
+# properties the page uses leave reachable.
+file(READ ${MODULE_DIR}/thornwallowtrail.js text)
+minify(text)
+string(SHA256 hash "${text}")
+string(SUBSTRING ${hash} 0 12 hash)
+string(APPEND all_hashes ${hash})
+set(thornwallowtrail_js thornwallowtrail.${hash}.js)
+file(WRITE ${SITE_DIR}/${thornwallowtrail_js} "${text}")
+
 string(SHA256 VERSION "${all_hashes}")
 string(SUBSTRING ${VERSION} 0 12 VERSION)
 
@@ -90,7 +136,7 @@ set(STYLE_SHEET ${style_css})
 configure_file(${PAGE_DIR}/index.html ${SITE_DIR}/index.html @ONLY)
 configure_file(${PAGE_DIR}/sw.js ${SITE_DIR}/sw.js @ONLY)
 file(READ ${SITE_DIR}/sw.js text)
-strip_script(text)
+minify(text)
 file(WRITE ${SITE_DIR}/sw.js "${text}")
 foreach(file manifest.webmanifest icon.svg icon-192.png icon-512.png)
   configure_file(${PAGE_DIR}/${file} ${SITE_DIR}/${file} COPYONLY)

@@ -1,7 +1,8 @@
 // The page as a player meets it: the input and its history, focus, the
 // screen after a clear, the end of a game, the settings, accessibility.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
 import {
@@ -10,6 +11,7 @@ import {
   holdDatabase,
   OPENING,
   openBrowser,
+  root,
   siteAndBrowserForTheFile,
 } from './support.js';
 
@@ -259,11 +261,18 @@ test('a clear makes a screen reader hear only the new text', async () => {
 // Every file the page needs, each dropped in turn as one lost request or a
 // partial deploy would drop it: the page says so in its own words, the
 // browser's below, and Load again starts the game.
+// Every module of the page but start.js, which loads the others.
+function pageModules() {
+  return readdirSync(join(root, 'src/browser/page'))
+    .filter((file) => file.endsWith('.js') && file !== 'start.js' && file !== 'sw.js')
+    .map((file) => file.slice(0, -3));
+}
+
 const NOT_LOADED =
   'The game could not be loaded: a file it needs did not arrive whole. Load again to fetch every file afresh; your saved games and your place are kept.';
 const MODULE_FAILED = /For a bug report: .*(dynamically imported module|Failed to fetch|import)/;
 const DROPPED = [
-  ...['main', 'database', 'settings', 'log', 'input', 'tabs', 'saves', 'place'].map((module) => [
+  ...pageModules().map((module) => [
     `**/${module}.*.js`,
     (route) => route.abort(),
     MODULE_FAILED,

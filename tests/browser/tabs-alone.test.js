@@ -2,27 +2,15 @@
 // BroadcastChannels of one name stand for tabs without Web Locks.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { coordinateTabs, LOCK_NAME } from '../../src/browser/page/tabs.js';
+import { createTabs, LOCK_NAME } from '../../src/browser/page/tabs.js';
 
+// A tab's role as tabs.js keeps it; `settled` is the first it takes.
 function openTab() {
-  const tab = { role: 'starting', channel: new BroadcastChannel(LOCK_NAME) };
-  let settle;
-  tab.settled = new Promise((resolve) => {
-    settle = resolve;
-  });
-  const become = (role) => () => {
-    tab.role = role;
-    settle(role);
-  };
-  tab.claim = coordinateTabs({
-    channel: tab.channel,
-    role: () => tab.role,
-    begin: become('playing'),
-    wait: become('waiting'),
-    lose: () => {
-      if (tab.role === 'playing') tab.role = 'lost';
-    },
-  }).claim;
+  const channel = new BroadcastChannel(LOCK_NAME);
+  const tabs = createTabs({ channel });
+  const tab = { channel, claim: tabs.claim };
+  Object.defineProperty(tab, 'role', { get: tabs.role });
+  tab.settled = new Promise((resolve) => tabs.onRole(resolve));
   return tab;
 }
 
@@ -46,7 +34,6 @@ test('tabs that start together agree on one player; a later one waits, and takes
     tabs.push(later);
     later.claim(false);
     assert.equal(await later.settled, 'waiting');
-    later.role = 'starting';
     later.claim(true);
     assert.equal(later.role, 'playing');
     await new Promise((resolve) => first.channel.addEventListener('message', resolve, { once: true }));

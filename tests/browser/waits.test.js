@@ -1,27 +1,14 @@
-// Every place where the game waits for the player, played in the checked
-// module: the page's module instruments for ASYNCIFY only the functions
-// listed in src/browser/asyncify_only.txt, and the checked one traps when a
-// wait meets a function outside that list, which the page's module would
-// go through silently, wrongly. Each script is compared with the terminal
+// Every place where the game waits, played on the page: the game says what
+// it waits for (a line, or the store after a change) and the page answers
+// it when it can, so each wait must end with the page's answer and the game
+// go on as the terminal's does. Each script is compared with the terminal
 // for the same seed and lines, so a wait that went astray shows too.
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, relative, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import {
-  GamePage,
-  OPENING,
-  openBrowser,
-  playInTerminal,
-  root,
-  serveSite,
-  walkthrough,
-} from './support.js';
-
-const checkedSite = resolve(
-  process.env.THORNWALLOWTRAIL_CHECKED_SITE ?? join(root, 'build/web/site-checked'),
-);
+import { join, relative } from 'node:path';
+import { test } from 'node:test';
+import { GamePage, OPENING, playInTerminal, root, siteAndBrowserForTheFile, walkthrough } from './support.js';
 
 const legs = walkthrough();
 const story = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, ...legs.to_the_cliff];
@@ -64,7 +51,8 @@ const SCRIPTS = [
     lines: [...OPENING, 'look pocket', 'save game', 'kept', 'load game', '1', 'delete game', '1', 'y', 'exit', ''],
     shows: /Your game was deleted succesfully/,
     waits: {
-      'src/saves/file_helper.cpp': ['name', 'load number', 'delete number', 'delete sure'],
+      'src/saves/file_helper.cpp': ['name', 'store after the save', 'load number', 'delete number', 'delete sure',
+        'store after the delete'],
       'src/shell/game.cpp': ['leaving on exit'],
     },
   },
@@ -78,19 +66,10 @@ const SCRIPTS = [
   },
 ];
 
-const shared = {};
-before(async () => {
-  shared.site = await serveSite(checkedSite);
-  shared.browser = await openBrowser();
-});
-after(async () => {
-  await shared.browser?.close();
-  shared.browser?.remove();
-  await shared.site?.close();
-});
+const shared = siteAndBrowserForTheFile();
 
 for (const script of SCRIPTS) {
-  test(`the checked module waits as the terminal does: ${script.name}`, async () => {
+  test(`the page answers each wait as the terminal does: ${script.name}`, async () => {
     const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-waits-'));
     try {
       // The page names its shortcut where the death can be taken back, as a
@@ -124,14 +103,13 @@ test('the scripts reach as many waits as the sources have, file by file', () => 
       if (entry.isDirectory()) walk(path);
       else if (/\.(cpp|h)$/.test(entry.name)) {
         const text = readFileSync(path, 'utf8');
-        const calls = text.match(/\bio_?\(?\)?\.(read_command|read_line|pause|pause_before_leaving)\(\)/g);
+        const calls = text.match(/\bio_?\(?\)?\.(read_command|read_line|pause|pause_before_leaving|store_changes)\(\)/g);
         if (calls) found[relative(root, path)] = calls.length;
       }
     }
   };
   walk(join(root, 'src'));
-  // Reached only by a win, which no scene raises; Game::run, where it is,
-  // is instrumented with the rest of the game's namespace all the same.
+  // Reached only by a win, which no scene raises.
   const reached = { 'src/shell/game.cpp': 1 };
   for (const script of SCRIPTS) {
     for (const [file, waits] of Object.entries(script.waits)) {

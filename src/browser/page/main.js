@@ -1,13 +1,17 @@
-// The page around the game: it starts the module, hands it the log, the
-// input, the saved games and the kept place, and settles which tab plays.
-import { createTransactions, describe, onBrowserWords } from './database.js';
-import { createInput, TAKE_BACK } from './input.js';
+// The page around the game: it makes the page's parts, each handed the
+// others it needs, starts the game in the tab that plays, and shows the
+// menu, the end of a game and a failure.
+import { describe, onBrowserWords } from './database.js';
+import { createInput } from './input.js';
 import { createLog } from './log.js';
-import { createPlace } from './place.js';
-import { createSavedGames, download } from './saves.js';
+import { createMoments } from './moment.js';
+import { createSavedGamesPanel } from './panel.js';
+import { createPlay } from './play.js';
 import { setUpSettings } from './settings.js';
 import { NOT_LOADED, shownName, showFailure } from './start.js';
-import { coordinateTabs, LOCK_NAME } from './tabs.js';
+import { createStore } from './store.js';
+import { createTabs, LOCK_NAME } from './tabs.js';
+import { download } from './utilities.js';
 
 const SEED_MAX = (1n << 64n) - 1n;
 const TAKE_OVER = 'thornwallowtrail.take-over';
@@ -20,13 +24,7 @@ const logElement = $('log');
 const input = $('command');
 const notice = $('notice');
 
-// What the parts of the page share: the module once it runs (game), this
-// tab's role ('starting', then 'waiting', 'playing', 'lost' or 'failed'),
-// whether the game ended, and the database's transaction helper.
-const page = { game: null, role: 'starting', ended: false };
-let running = false; // the module was loaded and started
-let seed = '0';
-const transcript = [];
+let ended = false; // the game ended
 
 // What the browser said of a failure the page tells in its own words.
 onBrowserWords((words) => {
@@ -35,27 +33,43 @@ onBrowserWords((words) => {
   report.hidden = false;
 });
 
+const tabs = createTabs({
+  locks: navigator.locks,
+  channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK_NAME) : null,
+});
 const screen = createLog(logElement);
 const settings = setUpSettings({ theme: $('theme'), fontSize: $('font-size'), pictures: $('pictures') }, () => {
   screen.measureAdvance();
   screen.scrollToEnd();
 });
 screen.measureAdvance();
-const saves = createSavedGames(page);
-const { inDatabase, abandonAll } = createTransactions(saves.database, () => page.role === 'playing');
-page.inDatabase = inDatabase;
-page.database = saves.database;
-const place = createPlace(page);
+const store = createStore({ isPlaying: tabs.isPlaying, notice, saving: $('saving') });
+const moments = createMoments({ inDatabase: store.inDatabase, hasDatabase: store.hasDatabase, isPlaying: tabs.isPlaying });
 const reader = createInput({
   form: $('prompt'),
   input,
   undo: $('undo'),
   logElement,
   log: screen,
-  isPlaying: () => page.role === 'playing',
+  isPlaying: tabs.isPlaying,
   onLeaving: showEnded,
   onGoingOn: withdrawEnded,
 });
+const play = createPlay({
+  log: screen,
+  settings,
+  input: reader,
+  store,
+  moments,
+  moduleFile: MODULE_FILE,
+  running: keepFilesForNextVisit,
+  ended: gameEnded,
+  failed: failedToStart,
+  tell: (line) => {
+    notice.textContent = line;
+  },
+});
+const panel = createSavedGamesPanel({ store, role: tabs.role, bringIn: play.bringIn, hasEnded: () => ended });
 
 // ---- the menu ----
 
@@ -102,7 +116,7 @@ function withdrawEnded() {
 }
 
 function gameEnded() {
-  page.ended = true;
+  ended = true;
   screen.draw();
   reader.stop();
   showEnded();
@@ -110,13 +124,14 @@ function gameEnded() {
   $('play-again').focus();
 }
 
-$('play-again').addEventListener('click', () => place.startAfresh());
+$('play-again').addEventListener('click', () => moments.startAfresh());
 $('new-game').addEventListener('click', () => {
-  if (page.ended || window.confirm('Start a new game? What this game has not saved is lost.')) place.startAfresh();
+  if (ended || window.confirm('Start a new game? What this game has not saved is lost.')) moments.startAfresh();
 });
 
 $('download-transcript').addEventListener('click', () => {
-  download(`thornwallowtrail-seed-${seed}.txt`, transcript, 'text/plain');
+  const { seed, parts } = play.transcript();
+  download(`thornwallowtrail-seed-${seed}.txt`, parts, 'text/plain');
 });
 
 // ---- starting ----
@@ -131,89 +146,31 @@ function chooseSeed() {
   return ((BigInt(words[0]) << 32n) | BigInt(words[1])).toString();
 }
 
+// A WebAssembly module of one function that returns by a tail call, which
+// the game's module needs (every engine since 2024 runs it).
+const TAIL_CALL = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 6, 1, 4, 0, 18, 0, 11,
+]);
+
 // The module failed to load, or stopped: the page's own sentence, never a
 // blank page or the engine's words, which go below it for a bug report.
-function failedToStart(error) {
-  if (page.role === 'failed') return;
-  page.role = 'failed';
+function failedToStart(error, running) {
+  if (tabs.role() === 'failed') return;
+  tabs.fail();
   let sentence = NOT_LOADED;
   if (typeof WebAssembly !== 'object') {
     sentence = 'The game could not be loaded: this browser cannot run it, as it runs no WebAssembly.';
+  } else if (!WebAssembly.validate(TAIL_CALL)) {
+    sentence = 'The game could not be loaded: this browser cannot run it, as its WebAssembly is older than the game needs. An updated browser runs it.';
   } else if (running) {
     sentence =
       'The game stopped on an error of its own. Load again to go on from your last command; your saved games are kept.';
   }
+  reader.stop();
   showFailure(sentence, describe(error));
 }
 
-async function play() {
-  seed = chooseSeed();
-  screen.newScreen();
-  if (typeof createThornwallowtrail !== 'function') {
-    failedToStart(new Error('its script did not arrive'));
-    return;
-  }
-  // The factory makes this object the module, so the page's hooks reach it
-  // from the game's first read on.
-  page.game = {
-    arguments: [seed],
-    locateFile: (path) => (path.endsWith('.wasm') ? MODULE_FILE : path),
-    onAbort: (what) => failedToStart(what instanceof Error ? what : new Error(String(what ?? 'it stopped'))),
-    page: {
-      print: screen.print,
-      clear: screen.clear,
-      picture: screen.picture,
-      describesPictures: settings.describesPictures,
-      readLine: reader.readLine,
-      TAKE_BACK,
-      transcript: (text) => transcript.push(text),
-      transcriptFailed: () => {
-        notice.textContent = 'The transcript of this game could not be kept.';
-      },
-      persist: saves.persist,
-      loadSavedGames: (directory) => {
-        // The first the module asks of the page: from here on it runs.
-        running = true;
-        keepFilesForNextVisit();
-        return saves.loadSavedGames(directory);
-      },
-      gameEnded,
-      readPlace: place.readPlace,
-      keepPlace: place.keepPlace,
-      dropPlace: place.dropPlace,
-      setPlaceAside: place.setPlaceAside,
-      toModule: saves.toModule,
-      tell: (line) => {
-        notice.textContent = line;
-      },
-      continued: (keptSeed) => {
-        seed = keptSeed;
-      },
-    },
-  };
-  try {
-    await createThornwallowtrail(page.game);
-  } catch (error) {
-    failedToStart(error);
-  }
-}
-
 // ---- one tab plays ----
-
-function setRole(next) {
-  page.role = next;
-  document.documentElement.dataset.role = next;
-  saves.listSavedGames();
-}
-
-function begin() {
-  if (page.role === 'playing' || page.role === 'failed') return;
-  $('elsewhere-text').textContent = '';
-  $('play-here').hidden = true;
-  delete $('elsewhere').dataset.shown;
-  setRole('playing');
-  play();
-}
 
 // The sentence is said in a live region that is there from the start, so a
 // screen reader hears it.
@@ -223,40 +180,36 @@ function showElsewhere(text) {
   $('elsewhere').dataset.shown = 'true';
 }
 
-function wait() {
-  setRole('waiting');
-  keepFilesForNextVisit();
-  notice.textContent = '';
-  showElsewhere('The game is open in another tab of this browser.');
-}
-
-// Another tab took the game: this one stops reading and writing, and what
-// waits on the database ends without writing, as the other tab's game is
-// the one kept now.
-function lose() {
-  if (page.role !== 'playing') return;
-  setRole('lost');
-  abandonAll();
-  reader.stop();
-  showElsewhere('The game is now played in another tab of this browser.');
-  // The input went quiet under the focus: the control that brings the game
-  // back takes it.
-  $('play-here').focus();
-}
-
-const { claim } = coordinateTabs({
-  locks: navigator.locks,
-  channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK_NAME) : null,
-  role: () => page.role,
-  begin,
-  wait,
-  lose,
+tabs.onRole((role) => {
+  document.documentElement.dataset.role = role;
+  panel.list();
+  if (role === 'playing') {
+    $('elsewhere-text').textContent = '';
+    $('play-here').hidden = true;
+    delete $('elsewhere').dataset.shown;
+    screen.newScreen();
+    play.start(chooseSeed());
+  } else if (role === 'waiting') {
+    keepFilesForNextVisit();
+    notice.textContent = '';
+    showElsewhere('The game is open in another tab of this browser.');
+  } else if (role === 'lost') {
+    // Another tab took the game: this one stops reading and writing, and
+    // what waits on the database ends without writing, as the other tab's
+    // game is the one kept now.
+    store.abandonAll();
+    reader.stop();
+    showElsewhere('The game is now played in another tab of this browser.');
+    // The input went quiet under the focus: the control that brings the
+    // game back takes it.
+    $('play-here').focus();
+  }
 });
 
 $('play-here').addEventListener('click', () => {
-  if (page.role === 'waiting') {
-    claim(true);
-  } else if (page.role === 'lost') {
+  if (tabs.role() === 'waiting') {
+    tabs.claim(true);
+  } else if (tabs.role() === 'lost') {
     // This tab's game is stopped in the middle of a read: a fresh page
     // takes the game over.
     try {
@@ -275,7 +228,7 @@ try {
 } catch {
   // No session storage: no take-over after a reload.
 }
-claim(takeOver);
+tabs.claim(takeOver);
 
 // Escape, or a click anywhere else, closes a panel of the bar (the saved
 // games, About), which covers the log.

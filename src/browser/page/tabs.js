@@ -4,18 +4,44 @@
 // the first, which then says so. A Web Lock marks the tab that plays; where
 // the browser has none (plain http from any host but localhost), the tabs
 // agree over a BroadcastChannel.
+//
+// This module owns the tab's role: 'starting', then 'playing', 'waiting'
+// (another tab plays), 'lost' (another tab took the game over) or 'failed'
+// (the game could not start here, or stopped).
 
 export const LOCK_NAME = 'thornwallowtrail-saved-games';
 
 // `locks` is the browser's Web Locks (or nothing), `channel` a
-// BroadcastChannel named LOCK_NAME (or nothing), `role` this tab's role
-// ('starting', then 'waiting', 'playing', 'lost' or 'failed'); `begin`,
-// `wait` and `lose` make this tab play, wait, or stop for another.
-export function coordinateTabs({ locks, channel, role, begin, wait, lose, answerWithinMs = 300 }) {
+// BroadcastChannel named LOCK_NAME (or nothing). Each change of role is
+// told to the listeners given to onRole, in order.
+export function createTabs({ locks, channel, answerWithinMs = 300 }) {
+  let role = 'starting';
+  const listeners = [];
   let answered = false; // another tab said it plays
   // A browser whose settings forbid the page to keep anything refuses its
   // Web Locks too: the tabs then agree over the channel.
   let useLocks = Boolean(locks);
+
+  function become(next) {
+    role = next;
+    for (const listener of listeners) listener(next);
+  }
+
+  // This tab plays, unless it plays already or cannot.
+  function begin() {
+    if (role === 'playing' || role === 'failed') return;
+    become('playing');
+  }
+
+  function wait() {
+    if (role === 'failed') return;
+    become('waiting');
+  }
+
+  // Another tab took the game.
+  function lose() {
+    if (role === 'playing') become('lost');
+  }
 
   // Without Web Locks, tabs that start together (a restored session) must
   // still agree on one player: each starting tab announces a random ticket,
@@ -29,6 +55,8 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
     return a < c || (a === c && b < d);
   };
 
+  // Asks to play: at once where no other tab plays, or, with `takeOver`,
+  // taking the game from the tab that does.
   function claim(takeOver) {
     const held = new Promise(() => {}); // until the tab closes or loses it
     if (useLocks) {
@@ -65,9 +93,9 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
 
   channel?.addEventListener('message', ({ data }) => {
     if (!data || typeof data !== 'object') return;
-    if (data.type === 'who' && role() === 'playing') {
+    if (data.type === 'who' && role === 'playing') {
       channel.postMessage({ type: 'playing' });
-    } else if ((data.type === 'who' || data.type === 'starting') && role() === 'starting') {
+    } else if ((data.type === 'who' || data.type === 'starting') && role === 'starting') {
       if (typeof data.ticket === 'string' && data.ticket !== ticket && lower(data.ticket)) lowerTicket = true;
       if (data.type === 'who') channel.postMessage({ type: 'starting', ticket });
     } else if (data.type === 'playing') {
@@ -77,5 +105,14 @@ export function coordinateTabs({ locks, channel, role, begin, wait, lose, answer
     }
   });
 
-  return { claim };
+  return {
+    role: () => role,
+    isPlaying: () => role === 'playing',
+    onRole: (listener) => listeners.push(listener),
+    claim,
+    // The game could not start here, or stopped: this tab plays no more.
+    fail: () => {
+      if (role !== 'failed') become('failed');
+    },
+  };
 }
