@@ -100,7 +100,7 @@ def read_module(path):
 
 # The folders the browser's module is built from (src/browser/CMakeLists.txt
 # and the core's sources).
-FOLDERS = ["src/shell", "src/saves", "src/combat", "src/surface", "src/maze", "src/transcript", "src/posix", "src/browser"]
+FOLDERS = ["src/shell", "src/game", "src/saves", "src/combat", "src/surface", "src/maze", "src/transcript", "src/posix", "src/browser"]
 
 
 def folders_by_name():

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/posix_save_directory.h"
-#include "shell/game.h"
+#include "game/game.h"
+#include "posix/posix_save_directory.h"
 #include "shell/play.h"
 #include "shell/seeded_random.h"
 #include "support/lines.h"

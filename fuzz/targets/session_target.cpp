@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/posix_save_directory.h"
-#include "shell/game.h"
+#include "game/game.h"
+#include "posix/posix_save_directory.h"
 #include "shell/io.h"
 #include "shell/play.h"
 

@@ -15,9 +15,9 @@
 
 #include "cli/options.h"
 #include "cli/stream_sink.h"
+#include "game/game.h"
 #include "saves/restorable_scenes.h"
 #include "saves/save_directory.h"
-#include "shell/game.h"
 #include "shell/printable.h"
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"

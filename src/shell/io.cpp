@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "shell/move_history.h"
-
 namespace thornwallowtrail {
 
 std::string described(const Picture& picture) {

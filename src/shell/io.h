@@ -170,7 +170,15 @@ private:
 // std::exception, so no dialogue can swallow it.
 struct TakeBack {};
 
-class MoveHistory;
+// What a read asks of the moves a game keeps: whether the player can take
+// one back there, which a front end may offer.
+class MovesKept {
+public:
+    virtual bool can_take_back() const = 0;
+
+protected:
+    ~MovesKept() = default;
+};
 
 class Random {
 public:
@@ -264,7 +272,7 @@ public:
     int draw(int low, int high) { return random_.between(low, high); }
 
     // The moves a read may take back; without them, none.
-    void take_back_from(const MoveHistory& moves) { moves_ = &moves; }
+    void take_back_from(const MovesKept& moves) { moves_ = &moves; }
 
 private:
     friend class Play;
@@ -277,7 +285,7 @@ private:
 
     Console& console_;
     Random& random_;
-    const MoveHistory* moves_ = nullptr;
+    const MovesKept* moves_ = nullptr;
     std::coroutine_handle<> waiting_;  // what waits for the answer, if anything
     Awaited awaited_;
     Input input_;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/screens.h"
+#include "shell/pictures.h"
 #include "surface/cliff.h"
 #include "surface/forest.h"
 #include "surface/mountains.h"
@@ -124,6 +124,12 @@ void LeavePlane::describe() {
 Task<NextScene> LeavePlane::apply_action(const std::string& command) {
     same_scene = true;
     return first_match<LeavePlane>(*this, crossroads_rows, command);
+}
+
+void print_plane(Io& io) {
+    io.blank();
+    io.show(pictures::crash);
+    io.blank();
 }
 
 }  // namespace thornwallowtrail

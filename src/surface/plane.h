@@ -23,4 +23,8 @@ public:
     Task<NextScene> apply_action(const std::string& command) override;
 };
 
+// The crash picture with an empty line before and after it, which the game
+// also shows as it starts.
+void print_plane(Io& io);
+
 }  // namespace thornwallowtrail

@@ -21,7 +21,7 @@ const SCRIPTS = [
     lines: [...story, ''],
     shows: /happy adventuring!/,
     waits: {
-      'src/shell/game.cpp': ['opening', 'opening', 'command'],
+      'src/game/game.cpp': ['opening', 'opening', 'command'],
       'src/surface/forest.cpp': ['cupboard code', 'door'],
       'src/maze/maze_scene.cpp': ['weapon'],
       'src/combat/monsters.cpp': ['hit', 'miss'],
@@ -53,7 +53,7 @@ const SCRIPTS = [
     waits: {
       'src/saves/file_helper.cpp': ['name', 'store after the save', 'load number', 'delete number', 'delete sure',
         'store after the delete'],
-      'src/shell/game.cpp': ['leaving on exit'],
+      'src/game/game.cpp': ['leaving on exit'],
     },
   },
   {
@@ -62,7 +62,7 @@ const SCRIPTS = [
     lines: [...OPENING, 'climb', 'jump', 's', '', '', 'exit', ''],
     shows: /GAME OVER[\s\S]*Thick jungle/,
     takesBackDeath: true,
-    waits: { 'src/shell/game.cpp': ['after death'] },
+    waits: { 'src/game/game.cpp': ['after death'] },
   },
 ];
 
@@ -110,7 +110,7 @@ test('the scripts reach as many waits as the sources have, file by file', () => 
   };
   walk(join(root, 'src'));
   // Reached only by a win, which no scene raises.
-  const reached = { 'src/shell/game.cpp': 1 };
+  const reached = { 'src/game/game.cpp': 1 };
   for (const script of SCRIPTS) {
     for (const [file, waits] of Object.entries(script.waits)) {
       reached[file] = (reached[file] ?? 0) + waits.length;

@@ -7,8 +7,8 @@
 #include <deque>
 #include <stdexcept>
 
+#include "game/game.h"
 #include "saves/saved_game_format.h"
-#include "shell/game.h"
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
 #include "support/every_picture.h"

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/screens.h"
+#include "game/screens.h"
 #include "support/every_picture.h"
 #include "support/scripted_console.h"
 #include "support/scripted_random.h"
+#include "surface/plane.h"
 
 namespace thornwallowtrail::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/game.h"
 #include "saves/kept_moment.h"
 #include "saves/record_reader.h"
 #include "saves/restorable_scenes.h"
-#include "shell/game.h"
 #include "shell/play.h"
 #include "support/fake_save_directories.h"
 #include "support/scripted_console.h"

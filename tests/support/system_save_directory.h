@@ -8,7 +8,7 @@ namespace thornwallowtrail::test {
 using SystemSaveDirectory = WindowsSaveDirectory;
 }
 #else
-#include "app/posix_save_directory.h"
+#include "posix/posix_save_directory.h"
 namespace thornwallowtrail::test {
 using SystemSaveDirectory = PosixSaveDirectory;
 }

@@ -1,7 +1,7 @@
-#include "shell/global_commands.h"
+#include "game/global_commands.h"
 
+#include "game/screens.h"
 #include "shell/pictures.h"
-#include "shell/screens.h"
 
 namespace thornwallowtrail {
 

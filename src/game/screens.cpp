@@ -1,9 +1,9 @@
-#include "shell/screens.h"
+#include "game/screens.h"
 
 #include <array>
 #include <vector>
 
-#include "shell/global_commands.h"
+#include "game/global_commands.h"
 #include "shell/pictures.h"
 
 namespace thornwallowtrail {
@@ -37,12 +37,6 @@ void print_menu(Io& io) {
 
 void print_dead(Io& io) {
     io.show(pictures::tombstone);
-}
-
-void print_plane(Io& io) {
-    io.blank();
-    io.show(pictures::crash);
-    io.blank();
 }
 
 }  // namespace thornwallowtrail

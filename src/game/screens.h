@@ -8,7 +8,5 @@ namespace thornwallowtrail {
 void print_menu(Io& io);
 // The tombstone of the death screen.
 void print_dead(Io& io);
-// The crash picture with an empty line before and after it.
-void print_plane(Io& io);
 
 }  // namespace thornwallowtrail

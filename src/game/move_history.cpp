@@ -1,4 +1,4 @@
-#include "shell/move_history.h"
+#include "game/move_history.h"
 
 #include <algorithm>
 #include <utility>

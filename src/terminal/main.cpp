@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/moment_file.h"
-#include "app/posix_save_directory.h"
-#include "app/terminal.h"
 #include "cli/line_stream.h"
 #include "cli/program.h"
+#include "posix/posix_save_directory.h"
+#include "terminal/moment_file.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_history.h"
 #include "shell/io.h"
+#include "terminal/command_history.h"
 
 struct editline;
 struct historyW;

@@ -1,4 +1,4 @@
-#include "app/terminal.h"
+#include "terminal/terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -12,9 +12,9 @@
 #include <cwchar>
 #include <utility>
 
-#include "app/line_editor.h"
 #include "shell/line_wrap.h"
 #include "shell/printable.h"
+#include "terminal/line_editor.h"
 
 namespace thornwallowtrail {
 

@@ -1,4 +1,4 @@
-#include "app/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <histedit.h>
 #include <poll.h>

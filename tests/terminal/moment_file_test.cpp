@@ -1,5 +1,5 @@
 // The terminal's kept moment, on a real file system.
-#include "app/moment_file.h"
+#include "terminal/moment_file.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "game/move_history.h"
 #include "saves/file_helper.h"
 #include "saves/kept_moment.h"
 #include "saves/save_directory.h"
 #include "shell/base_scene.h"
 #include "shell/io.h"
 #include "shell/moment.h"
-#include "shell/move_history.h"
 #include "shell/screen_recorder.h"
 #include "shell/task.h"
 

@@ -31,7 +31,7 @@ struct Move {
 // fewer only where their records alone would pass kMaxBytes (a loaded game
 // near the size limit changed at every command), so that memory stays
 // bounded whatever a saved game holds.
-class MoveHistory {
+class MoveHistory : public MovesKept {
 public:
     static constexpr std::size_t kMovesBack = 100;
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
@@ -47,7 +47,7 @@ public:
     // True inside a command (at its dialogues, or at the death screen it
     // led to): that command goes back; at a command read, only once a
     // command was typed before it.
-    bool can_take_back() const;
+    bool can_take_back() const override;
 
     // Takes the move to go back to off the history: inside a command, the
     // one it was typed at; at a command read, the one before (the read under

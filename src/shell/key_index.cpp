@@ -1,7 +1,8 @@
-#include "shell/ordered_map.h"
+#include "shell/key_index.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace thornwallowtrail::index {
 

@@ -1,4 +1,4 @@
-#include "app/posix_save_directory.h"
+#include "posix/posix_save_directory.h"
 
 #include <fcntl.h>
 #include <stdio.h>

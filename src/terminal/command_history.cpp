@@ -1,4 +1,4 @@
-#include "app/command_history.h"
+#include "terminal/command_history.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

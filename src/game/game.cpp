@@ -1,14 +1,15 @@
-#include "shell/game.h"
+#include "game/game.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
+#include "game/global_commands.h"
+#include "game/screens.h"
 #include "saves/restorable_scenes.h"
-#include "shell/global_commands.h"
 #include "shell/printable.h"
-#include "shell/screens.h"
 #include "surface/jungle.h"
+#include "surface/plane.h"
 
 namespace thornwallowtrail {
 

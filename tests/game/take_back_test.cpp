@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/game.h"
-#include "shell/move_history.h"
+#include "game/game.h"
+#include "game/move_history.h"
 #include "shell/screen_reader_console.h"
 #include "shell/seeded_random.h"
 #include "support/fake_save_directories.h"

@@ -1,4 +1,4 @@
-#include "app/moment_file.h"
+#include "terminal/moment_file.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/command_history.h"
 #include "posix/file_descriptor.h"
 #include "saves/save_directory.h"
+#include "terminal/command_history.h"
 
 namespace thornwallowtrail {
 
