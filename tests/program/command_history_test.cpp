@@ -28,6 +28,15 @@ fs::path history_in(const TempDir& folder) {
     return folder.path() / "state" / "thornwallowtrail" / "history";
 }
 
+// The most a game may take in KiB, well under the 96 MiB a whole read of the
+// largest history below would: AddressSanitizer keeps freed memory aside a
+// while, which counts in a sanitized game's peak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostMemory = 80 * 1024;
+#else
+constexpr long kMostMemory = 64 * 1024;
+#endif
+
 // Whatever stands at the history path, the game starts at once, plays, and
 // its memory stays small.
 TEST(CommandHistory, AnyFileAtTheHistoryPathLetsTheGamePlayPromptly) {
@@ -58,7 +67,7 @@ TEST(CommandHistory, AnyFileAtTheHistoryPathLetsTheGamePlayPromptly) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
         EXPECT_GT(player.peak_memory(), 0) << c.name;
         // Well under the file's size, with room for the sanitizers' own.
-        EXPECT_LT(player.peak_memory(), 64 * 1024) << c.name << ", in KiB";
+        EXPECT_LT(player.peak_memory(), kMostMemory) << c.name << ", in KiB";
         player.type("\x04");
         EXPECT_EQ(player.exit_status(), 0) << c.name;
     }
