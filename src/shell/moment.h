@@ -26,4 +26,11 @@ struct Moment {
     friend bool operator==(const Moment& a, const Moment& b);
 };
 
+// The same moment for a thread other than the game's: its screen a log of
+// its own, since the game goes on adding lines to the one it shares.
+inline Moment apart(Moment moment) {
+    moment.screen = moment.screen.apart();
+    return moment;
+}
+
 }  // namespace thornwallowtrail

@@ -71,6 +71,16 @@ public:
         return {std::move(log), 0, size};
     }
 
+    // The same lines in a log of their own, which no recorder adds to: what
+    // a thread other than the game's may read while the game prints on.
+    ScreenView apart() const {
+        auto log = std::make_shared<ScreenLog>();
+        log->lines.reserve(size());
+        log->memory_before.reserve(size() + 1);
+        for (auto line = begin(); line != end(); ++line) log->add(*line);
+        return {std::move(log), 0, size()};
+    }
+
     // The same lines, by what they hold.
     friend bool operator==(const ScreenView& a, const ScreenView& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -230,7 +230,7 @@ void MomentFile::write(std::string_view text) {
 
 // The text is made by the writer: the game goes on meanwhile.
 void MomentFile::keep(const Moment& moment) {
-    writer_.hand_over([this_file = file_, files = files_, moment] {
+    writer_.hand_over([this_file = file_, files = files_, moment = apart(moment)] {
         std::optional<std::string> text = moment_text_within(moment, kMaxMomentSize);
         if (!text) {
             if (!DeleteFileW(this_file.c_str()) && !missing(GetLastError()))

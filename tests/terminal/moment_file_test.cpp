@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/session.h"
+#include "support/written_apart.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -120,6 +121,13 @@ TEST(MomentFile, TheNewestWriteTellsItsFailure) {
     MomentFile unwritable(folder.path() / "file" / "place");
     unwritable.keep(moment(3));
     EXPECT_THROW(unwritable.finish(), std::runtime_error);
+}
+
+TEST(MomentFile, AMomentIsWrittenApartFromTheScreenTheGamePrintsOn) {
+    TempDir folder;
+    MomentFile store(folder.path() / "place");
+    ASSERT_EQ(store.claim().outcome, Outcome::held);
+    expect_moments_written_apart(store, moment(1));
 }
 
 // A date past what the clock's nanoseconds hold (2262), or ahead of the

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/session.h"
+#include "support/written_apart.h"
 
 namespace thornwallowtrail::test {
 namespace {
@@ -97,6 +98,15 @@ TEST(WindowsMomentFile, OnlyALockHeldKeepsTheMoments) {
     MomentFile second(other.path() / "place");
     EXPECT_EQ(first.claim().outcome, Claim::Outcome::held);
     EXPECT_EQ(second.claim().outcome, Claim::Outcome::held_elsewhere);
+}
+
+TEST(WindowsMomentFile, AMomentIsWrittenApartFromTheScreenTheGamePrintsOn) {
+    TempDir folder;
+    MomentFile store(folder.path() / "place");
+    ASSERT_EQ(store.claim().outcome, Claim::Outcome::held);
+    Moment moment;
+    moment.scene = "InitialScene";
+    expect_moments_written_apart(store, moment);
 }
 
 // A moment dated ahead of the clock is no age in the past.
