@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "posix/posix_save_directory.h"
+#include "saves/save_directory.h"
 #include "shell/play.h"
 #include "shell/seeded_random.h"
 #include "support/lines.h"
@@ -72,7 +72,7 @@ private:
 std::size_t play(std::vector<std::string> lines, Random& random) {
     ListConsole console(std::move(lines));
     const std::filesystem::path saves = std::filesystem::temp_directory_path() / "bench-moves";
-    PosixSaveDirectory folder(saves);
+    FolderSaveDirectory folder(saves);
     Game game(console, random, folder);
     try {
         play_to_end(game.io(), game.run(), console);

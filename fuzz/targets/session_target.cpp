@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "game/game.h"
-#include "posix/posix_save_directory.h"
+#include "saves/save_directory.h"
 #include "shell/io.h"
 #include "shell/play.h"
 
@@ -137,7 +137,7 @@ void session_target(std::string_view bytes, std::vector<std::string>* transcript
     FuzzedBytes input(bytes);
     FuzzedConsole console(input, transcript);
     FuzzedRandom random(input);
-    PosixSaveDirectory saved_games(save_directory);
+    FolderSaveDirectory saved_games(save_directory);
     Game game(console, random, saved_games);
     try {
         play_to_end(game.io(), game.run(), console);

@@ -20,9 +20,9 @@
 #include "browser/browser_console.h"
 #include "browser/page_hooks.h"
 #include "browser/page_moments.h"
-#include "browser/save_directory.h"
 #include "game/game.h"
 #include "saves/restorable_scenes.h"
+#include "saves/save_directory.h"
 #include "shell/play.h"
 #include "shell/printable.h"
 #include "shell/seeded_random.h"
@@ -95,7 +95,7 @@ private:
     PageTranscript transcript_;
     ConsoleLayers layers_;
     SeededRandom random_;
-    BrowserSaveDirectory saved_games_{kSaveDirectory};
+    FolderSaveDirectory saved_games_{kSaveDirectory};
     Game game_;
     std::optional<Play> play_;
 };

@@ -7,7 +7,7 @@
 // folder into the database before it answers; a change the database refuses
 // is undone by the game.
 
-#include "browser/save_directory.h"
+#include "saves/save_directory.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -140,43 +140,6 @@ void remove_file(const fs::path& path) {
     }
     if (::unlink(path.c_str()) != 0)
         fail_with_errno();
-}
-
-std::vector<std::string> BrowserSaveDirectory::list() {
-    return walk_file_names(folder_);
-}
-
-void BrowserSaveDirectory::check_name(std::string_view name) {
-    entry_path(folder_, name);
-}
-
-void BrowserSaveDirectory::make() {
-    make_directory(folder_);
-}
-
-void BrowserSaveDirectory::locked(const std::function<void()>& work,
-                                  const std::function<void()>& waiting) {
-    with_store_locked(folder_, work, waiting);
-}
-
-std::size_t BrowserSaveDirectory::count() {
-    return count_entries(folder_);
-}
-
-bool BrowserSaveDirectory::is_taken(std::string_view name) {
-    return thornwallowtrail::is_taken(entry_path(folder_, name));
-}
-
-void BrowserSaveDirectory::create(const std::string& name, std::string_view text) {
-    write_new_file(folder_, name, text);
-}
-
-std::string BrowserSaveDirectory::read(std::string_view name) {
-    return read_saved_file(entry_path(folder_, name));
-}
-
-void BrowserSaveDirectory::remove(std::string_view name) {
-    remove_file(entry_path(folder_, name));
 }
 
 }  // namespace thornwallowtrail

@@ -1,5 +1,3 @@
-#include "posix/posix_save_directory.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "posix/file_descriptor.h"
+#include "saves/save_directory.h"
 
 namespace thornwallowtrail {
 
@@ -249,43 +248,6 @@ void remove_file(const fs::path& path) {
     if (::unlink(path.c_str()) != 0)
         fail_with_errno();
     sync_directory(directory_of(path));
-}
-
-std::vector<std::string> PosixSaveDirectory::list() {
-    return walk_file_names(folder_);
-}
-
-void PosixSaveDirectory::check_name(std::string_view name) {
-    entry_path(folder_, name);
-}
-
-void PosixSaveDirectory::make() {
-    make_directory(folder_);
-}
-
-void PosixSaveDirectory::locked(const std::function<void()>& work,
-                                const std::function<void()>& waiting) {
-    with_store_locked(folder_, work, waiting);
-}
-
-std::size_t PosixSaveDirectory::count() {
-    return count_entries(folder_);
-}
-
-bool PosixSaveDirectory::is_taken(std::string_view name) {
-    return thornwallowtrail::is_taken(entry_path(folder_, name));
-}
-
-void PosixSaveDirectory::create(const std::string& name, std::string_view text) {
-    write_new_file(folder_, name, text);
-}
-
-std::string PosixSaveDirectory::read(std::string_view name) {
-    return read_saved_file(entry_path(folder_, name));
-}
-
-void PosixSaveDirectory::remove(std::string_view name) {
-    remove_file(entry_path(folder_, name));
 }
 
 }  // namespace thornwallowtrail

@@ -140,4 +140,25 @@ inline std::string read_saved_file(const std::filesystem::path& path) {
 // Removes a file or a link, never a directory; returns once that is on disk.
 void remove_file(const std::filesystem::path& path);
 
+// The saved games in a folder of the file system the game runs on, through
+// the file work above that its front end's build provides. Touches no file
+// until asked.
+class FolderSaveDirectory final : public SaveDirectory {
+public:
+    explicit FolderSaveDirectory(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    std::vector<std::string> list() override;
+    void check_name(std::string_view name) override;
+    void make() override;
+    void locked(const std::function<void()>& work, const std::function<void()>& waiting) override;
+    std::size_t count() override;
+    bool is_taken(std::string_view name) override;
+    void create(const std::string& name, std::string_view text) override;
+    std::string read(std::string_view name) override;
+    void remove(std::string_view name) override;
+
+private:
+    std::filesystem::path folder_;
+};
+
 }  // namespace thornwallowtrail

@@ -12,7 +12,7 @@
 
 #include "cli/line_stream.h"
 #include "cli/program.h"
-#include "posix/posix_save_directory.h"
+#include "saves/save_directory.h"
 #include "terminal/moment_file.h"
 #include "terminal/terminal.h"
 
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
     std::optional<MomentFile> moments;
     if (std::optional<std::filesystem::path> file = MomentFile::default_file())
         moments.emplace(*file);
-    std::optional<PosixSaveDirectory> saved_games;
+    std::optional<FolderSaveDirectory> saved_games;
     const FrontEnd front{moments ? &*moments : nullptr,
                          isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1, user_saves_folder,
                          "neither XDG_DATA_HOME nor HOME names one",

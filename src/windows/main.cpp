@@ -14,9 +14,9 @@
 
 #include "cli/line_stream.h"
 #include "cli/program.h"
+#include "saves/save_directory.h"
 #include "shell/printable.h"
 #include "windows/moment_file.h"
-#include "windows/save_directory.h"
 #include "windows/utf16.h"
 #include "windows/windows_console.h"
 
@@ -109,7 +109,7 @@ int wmain(int argc, wchar_t* wide_argv[]) {
     std::optional<MomentFile> moments;
     if (std::optional<std::filesystem::path> file = MomentFile::default_file())
         moments.emplace(*file);
-    std::optional<WindowsSaveDirectory> saved_games;
+    std::optional<FolderSaveDirectory> saved_games;
     const FrontEnd front{moments ? &*moments : nullptr,
                          is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE),
                          user_saves_folder, "LOCALAPPDATA names none",

@@ -1,4 +1,4 @@
-#include "windows/save_directory.h"
+#include "saves/save_directory.h"
 
 #include <windows.h>
 
@@ -416,43 +416,6 @@ void remove_file(const fs::path& path) {
     // folder's names as fsync does; NTFS journals the removal itself.
     if (!DeleteFileW(path.c_str()))
         fail_with_last_error();
-}
-
-std::vector<std::string> WindowsSaveDirectory::list() {
-    return walk_file_names(folder_);
-}
-
-void WindowsSaveDirectory::check_name(std::string_view name) {
-    entry_path(folder_, name);
-}
-
-void WindowsSaveDirectory::make() {
-    make_directory(folder_);
-}
-
-void WindowsSaveDirectory::locked(const std::function<void()>& work,
-                                  const std::function<void()>& waiting) {
-    with_store_locked(folder_, work, waiting);
-}
-
-std::size_t WindowsSaveDirectory::count() {
-    return count_entries(folder_);
-}
-
-bool WindowsSaveDirectory::is_taken(std::string_view name) {
-    return thornwallowtrail::is_taken(entry_path(folder_, name));
-}
-
-void WindowsSaveDirectory::create(const std::string& name, std::string_view text) {
-    write_new_file(folder_, name, text);
-}
-
-std::string WindowsSaveDirectory::read(std::string_view name) {
-    return read_saved_file(entry_path(folder_, name));
-}
-
-void WindowsSaveDirectory::remove(std::string_view name) {
-    remove_file(entry_path(folder_, name));
 }
 
 }  // namespace thornwallowtrail

@@ -523,7 +523,7 @@ TEST_F(FileHelperTest, AnySpellingOfTheSaveDirectoryWorks) {
         SCOPED_TRACE(spelling.string());
         fs::remove_all(s.root.path() / "a");
         s.console.forget();
-        SystemSaveDirectory folder(spelling);
+        FolderSaveDirectory folder(spelling);
         FileHelper elsewhere(s.io, folder);
         answer({"game", "1", "1", "y"});
         s.finish(elsewhere.save_game(*scene));

@@ -11,11 +11,11 @@
 #include "saves/kept_moment.h"
 #include "saves/record_reader.h"
 #include "saves/restorable_scenes.h"
+#include "saves/save_directory.h"
 #include "shell/play.h"
 #include "support/fake_save_directories.h"
 #include "support/scripted_console.h"
 #include "support/scripted_random.h"
-#include "support/system_save_directory.h"
 #include "transcript/transcript_console.h"
 
 namespace thornwallowtrail::test {
@@ -140,7 +140,7 @@ public:
 struct SaveFolder {
     TempDir root;
     std::filesystem::path saves = root.path() / "lib" / "saved_games";
-    SystemSaveDirectory directory{saves};
+    FolderSaveDirectory directory{saves};
 };
 
 // A session whose saved games are files, for what is about the file system.

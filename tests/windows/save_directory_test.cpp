@@ -338,7 +338,7 @@ TEST_F(WindowsStoreTest, AnEmptyDriveRootHoldsNoGameAndTakesOne) {
     // under wine.
     const fs::path root = std::string(drive) + "\\";
     EXPECT_EQ(count_entries(root), 0u);
-    WindowsSaveDirectory stick(root);
+    FolderSaveDirectory stick(root);
     FileHelper on_the_stick(s.io, stick);
     s.console.add_input({"game"});
     s.finish(on_the_stick.save_game(*scene));
@@ -354,7 +354,7 @@ TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
     fs::current_path(folder.path());
     const std::wstring drive = folder.path().root_name().wstring();
     ASSERT_EQ(drive.size(), 2u) << "not on a drive";
-    WindowsSaveDirectory drive_relative(drive + L"saves");
+    FolderSaveDirectory drive_relative(drive + L"saves");
     FileHelper relative(s.io, drive_relative);
     s.console.add_input({"game"});
     s.finish(relative.save_game(*scene));
@@ -370,7 +370,7 @@ TEST_F(WindowsStoreTest, ADriveRelativeSaveFolderIsMade) {
 TEST_F(WindowsStoreTest, ASaveFolderPast260CharactersWorks) {
     const fs::path deep = s.saves / std::string(120, 'd') / std::string(120, 'e');
     ASSERT_GT(fs::absolute(deep).wstring().size(), 260u);
-    WindowsSaveDirectory deep_folder(deep);
+    FolderSaveDirectory deep_folder(deep);
     FileHelper deep_store(s.io, deep_folder);
     s.console.add_input({"game", "1"});
     s.finish(deep_store.save_game(*scene));
