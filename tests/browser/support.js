@@ -332,6 +332,12 @@ export function takeBackScenarios() {
   if (scenarios.at(-1).after.length === 0) {
     throw new Error('take_back_scenarios.txt: the last scenario has no lines after its take-back');
   }
+  // The harnesses compare from where B's first line was typed last.
+  for (const { name, after } of scenarios) {
+    if (after.filter((step) => step.line === after[0].line).length > 1) {
+      throw new Error(`take_back_scenarios.txt: ${name}: B types its first line again`);
+    }
+  }
   return scenarios;
 }
 

@@ -145,6 +145,13 @@ inline std::vector<TakeBackScenario> read_take_back_scenarios(const std::string&
         throw std::runtime_error("no scenario");
     if (scenarios.back().after.empty())
         throw std::runtime_error("the last scenario has no lines after its take-back");
+    // The harnesses compare from where B's first line was typed last.
+    for (const TakeBackScenario& scenario : scenarios) {
+        const std::string& first = scenario.after.front().line;
+        if (std::count_if(scenario.after.begin(), scenario.after.end(),
+                          [&](const TypedStep& step) { return step.line == first; }) > 1)
+            throw std::runtime_error(scenario.name + ": B types its first line again");
+    }
     return scenarios;
 }
 
