@@ -106,7 +106,8 @@ takeBackScenarios().forEach((c, index) => {
         await game.play(c.before);
         for (const step of c.taken) await playStep(game, step);
         assert.equal(await game.page.locator('#undo').isDisabled(), false);
-        // A line half typed is dropped with the move.
+        // A line half typed is never sent: Undo answers the read. (The box
+        // keeps it, where a terminal's editor drops it; B's lines replace it.)
         await game.page.locator('#command').fill(c.partial);
         await takeBack(game, how);
         assert.ok((await game.lastScreen()).startsWith(`${c.tookBack}\n`), await game.lastScreen());
