@@ -273,6 +273,74 @@ export function walkthrough() {
   return legs;
 }
 
+// The blocks of tests/support/take_back_scenarios.txt, read as the C++
+// tests read them (tests/support/take_back_scenarios.h): { name, before,
+// taken, partial, tookBack, after }, each step { line, shown }, `shown`
+// empty where the line leads back to the command prompt.
+export function takeBackScenarios() {
+  const legs = walkthrough();
+  const all = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, ...legs.to_the_cliff];
+  const scenarios = [];
+  let takenBack = false;
+  readFileSync(join(root, 'tests/support/take_back_scenarios.txt'), 'utf8')
+    .split('\n')
+    .forEach((line, index) => {
+      const fail = (why) => {
+        throw new Error(`take_back_scenarios.txt, line ${index + 1}: ${why}`);
+      };
+      if (line === '' || line.startsWith('#')) return;
+      // Quoted strings and bare words; a quote left open is a fault.
+      const words = [];
+      for (const [, quoted, bare, other] of line.matchAll(/"((?:[^"\\]|\\["\\])*)"|([^ "]+)|(.)/g)) {
+        if (quoted !== undefined) words.push({ text: JSON.parse(`"${quoted}"`), quoted: true });
+        else if (bare !== undefined) words.push({ text: bare, quoted: false });
+        else if (other !== ' ') fail(`not a scenario's line: ${line}`);
+      }
+      const is = (i, word) => i < words.length && !words[i].quoted && words[i].text === word;
+      const quoted = (i) => i < words.length && words[i].quoted;
+      if (is(0, 'scenario') && quoted(1) && words.length === 2) {
+        if (scenarios.length > 0 && scenarios.at(-1).after.length === 0) {
+          fail('the scenario before has no lines after its take-back');
+        }
+        scenarios.push({ name: words[1].text, before: [], taken: [], partial: '', tookBack: '', after: [] });
+        takenBack = false;
+        return;
+      }
+      const scenario = scenarios.at(-1) ?? fail('no scenario named yet');
+      if (['before', 'the', 'walkthrough', 'up', 'to'].every((word, i) => is(i, word)) && quoted(5)) {
+        const marker = words.slice(5).map((word) => (word.quoted ? word.text : fail("a walkthrough's line is quoted")));
+        const at = all.findIndex((_, i) => marker.every((wanted, j) => all[i + j] === wanted));
+        if (at < 0) fail('the walkthrough never types the lines given');
+        scenario.before = all.slice(0, at);
+      } else if (
+        is(0, 'type') &&
+        quoted(1) &&
+        (words.length === 2 || (words.length === 4 && is(2, 'shows') && quoted(3)))
+      ) {
+        (takenBack ? scenario.after : scenario.taken).push({ line: words[1].text, shown: words[3]?.text ?? '' });
+      } else if (is(0, 'back') && quoted(1) && is(2, 'shows') && quoted(3) && words.length === 4) {
+        if (takenBack) fail('one take-back a scenario');
+        if (scenario.taken.length === 0) fail('nothing typed to take back');
+        scenario.partial = words[1].text;
+        scenario.tookBack = words[3].text;
+        takenBack = true;
+      } else {
+        fail(`not a scenario's line: ${line}`);
+      }
+    });
+  if (scenarios.length === 0) throw new Error('take_back_scenarios.txt: no scenario');
+  if (scenarios.at(-1).after.length === 0) {
+    throw new Error('take_back_scenarios.txt: the last scenario has no lines after its take-back');
+  }
+  // The harnesses compare from where B's first line was typed last.
+  for (const { name, after } of scenarios) {
+    if (after.filter((step) => step.line === after[0].line).length > 1) {
+      throw new Error(`take_back_scenarios.txt: ${name}: B types its first line again`);
+    }
+  }
+  return scenarios;
+}
+
 // The records of the browser's database whose keys start with `prefix`,
 // read from the database itself, not from the page's copy in memory: by
 // key, their text where they hold bytes, else the value itself.

@@ -1,6 +1,7 @@
-// Undo on the page: A, then X, then Undo (the button or Alt+U), then B shows
-// from B on exactly what the terminal shows for A then B, and the page's
-// transcript replays into itself.
+// Undo on the page, for each scenario of
+// tests/support/take_back_scenarios.txt: A, then X, then Undo (the button
+// or Alt+U), then B shows from B on exactly what the terminal shows for A
+// then B, and the page's transcript replays into itself.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -14,7 +15,7 @@ import {
   playInTerminal,
   serveSite,
   shownAfter,
-  walkthrough,
+  takeBackScenarios,
   withBrowser,
 } from './support.js';
 
@@ -43,22 +44,6 @@ function shownOnPageAfter(page, command) {
     return lines.map((line) => `${line}\n`).join('');
   }, command);
 }
-
-const legs = walkthrough();
-
-function beforeTheViper() {
-  const lines = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze];
-  return lines.slice(0, lines.indexOf('4') - 1);
-}
-
-const beforeTheCupboard = [...legs.to_the_plane, 'leave', '1', '1', 'take flowers'];
-const beforeTheWoodsman = [...legs.to_the_plane, ...legs.to_the_cave, ...legs.through_the_maze, 'drop gun', '1', '1'];
-const theViperFought = ['u', '4', '', '', '', '', '', '', '', '', 'status'];
-// The woodsman's insult and his answer to each joke are drawn.
-const theWoodsmanAmused = [
-  '1', '3', 'why did the chicken cross the road', 'y', 'a joke', 'y', 'knock knock', 'Lettuce', 'Lettuce in!', 'n',
-  'status',
-];
 
 // The page's transcript, replayed by the terminal build through pipes, writes
 // itself again but for its first line, which names the time it started.
@@ -94,44 +79,40 @@ async function takeBack(game, how) {
   await game.waitForRead(before + 1);
 }
 
-const cases = [
-  { what: 'a move', before: [...OPENING, 'look pocket'], taken: ['climb'], how: 'button', after: ['look plane', 'status'] },
-  { what: 'a death', before: [...OPENING, 'look pocket', 'climb'], taken: ['jump'], how: 'Alt+U', after: ['look plane', 'status'] },
-  { what: 'a fight', before: beforeTheViper(), taken: ['u', '4', ''], how: 'button', after: theViperFought },
-  { what: 'a dialogue', before: OPENING, taken: ['save game'], how: 'Alt+U', after: ['status'] },
-  { what: "a weapon's choice", before: beforeTheViper(), taken: ['u'], how: 'Alt+U', after: theViperFought },
-  {
-    what: "the cupboard's code",
-    before: beforeTheCupboard,
-    taken: ['open cupboard'],
-    how: 'button',
-    after: ['open cupboard', '58039', 'status'],
-  },
-  {
-    what: "a joke's yes or no",
-    before: beforeTheWoodsman,
-    taken: ['3', 'why did the chicken cross the road'],
-    how: 'button',
-    after: theWoodsmanAmused,
-  },
-];
+// Plays the line, then checks that the page showed what the scenario says:
+// its text after the line, or else the command prompt again.
+async function playStep(game, { line, shown }) {
+  await game.type(line);
+  if (shown === '') {
+    assert.equal(await game.page.locator('#command').getAttribute('placeholder'), '', `after ${line}`);
+  } else {
+    const text = shown.replaceAll('{key}', 'Alt+U');
+    assert.ok((await shownOnPageAfter(game.page, line)).includes(text), `no ${text} after ${line}`);
+  }
+}
 
-for (const c of cases) {
-  test(`Undo takes back ${c.what} as if it had never been typed`, async () => {
+// Every other scenario is taken back by the button, the rest by Alt+U.
+takeBackScenarios().forEach((c, index) => {
+  const how = index % 2 === 0 ? 'button' : 'Alt+U';
+  const lines = (steps) => steps.map((step) => step.line);
+  test(`Undo takes back ${c.name} as if it had never been typed`, async () => {
     const folder = mkdtempSync(join(tmpdir(), 'thornwallowtrail-take-back-'));
     try {
-      playInTerminal([...c.before, ...c.after], { seed: 2333, transcript: join(folder, 't.txt') });
-      const expected = shownAfter(readFileSync(join(folder, 't.txt'), 'utf8'), c.after[0]);
+      playInTerminal([...c.before, ...lines(c.after)], { seed: 2333, transcript: join(folder, 't.txt') });
+      const expected = shownAfter(readFileSync(join(folder, 't.txt'), 'utf8'), c.after[0].line);
       assert.match(expected, /Life: /); // B was played to its status
       await withBrowser(async (browser) => {
         const game = await GamePage.open(browser.context, `${site.url}?seed=2333`);
         await game.play(c.before);
-        await game.play(c.taken);
+        for (const step of c.taken) await playStep(game, step);
         assert.equal(await game.page.locator('#undo').isDisabled(), false);
-        await takeBack(game, c.how);
-        assert.match(await game.lastScreen(), new RegExp(`^\\[Took back: ${c.taken[0]}\\]\n`));
-        await game.play(c.after);
-        assert.equal(await shownOnPageAfter(game.page, c.after[0]), expected);
+        // A line half typed is never sent: Undo answers the read. (The box
+        // keeps it, where a terminal's editor drops it; B's lines replace it.)
+        await game.page.locator('#command').fill(c.partial);
+        await takeBack(game, how);
+        assert.ok((await game.lastScreen()).startsWith(`${c.tookBack}\n`), await game.lastScreen());
+        for (const step of c.after) await playStep(game, step);
+        assert.equal(await shownOnPageAfter(game.page, c.after[0].line), expected);
         await assertReplaysIntoItself(game, folder);
         assert.deepEqual(game.errors, []);
       });
@@ -139,7 +120,7 @@ for (const c of cases) {
       rmSync(folder, { recursive: true, force: true });
     }
   });
-}
+});
 
 // As a terminal names its key there, the page names its shortcut.
 test('the death screen names the shortcut that takes the death back', async () => {

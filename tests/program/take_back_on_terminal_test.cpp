@@ -11,8 +11,8 @@
 #include "support/lines.h"
 #include "support/run_executable.h"
 #include "support/session.h"
+#include "support/take_back_scenarios.h"
 #include "support/terminal_player.h"
-#include "support/walkthrough.h"
 #include "transcript/transcript_format.h"
 
 namespace thornwallowtrail::test {
@@ -30,30 +30,15 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-// The giant viper met, fought with the knife and beaten, in eight presses of
-// Enter, then the status.
-Steps the_viper_fought() {
-    Steps steps{{"u\r", "4: Knife"}, {"4\r", "Press enter"}};
-    for (int round = 1; round < 8; ++round) steps.push_back({"\r", "Press enter"});
-    steps.push_back({"\r", "\r\n> "});
-    steps.push_back({"status\r", "You are carrying"});
-    return steps;
+// The scenarios every front end takes back, read from the one file.
+std::vector<TakeBackScenario> scenarios() {
+    return read_take_back_scenarios(contents(THORNWALLOWTRAIL_TAKE_BACK_SCENARIOS));
 }
 
-// The woodsman insulted, then told three jokes, his answer to each drawn,
-// then the status.
-Steps the_woodsman_amused() {
-    return {{"1\r", "\r\n> "},
-            {"3\r", "tell me a joke..."},
-            {"why did the chicken cross the road\r", "Type: 'Y' or 'N'?"},
-            {"y\r", "tell me a joke..."},
-            {"a joke\r", "Type: 'Y' or 'N'?"},
-            {"y\r", "tell me a joke..."},
-            {"knock knock\r", "whos there?"},
-            {"Lettuce\r", "Lettuce who"},
-            {"Lettuce in!\r", "Type: 'Y' or 'N'?"},
-            {"n\r", "\r\n> "},
-            {"status\r", "You are carrying"}};
+// A typed line as keys, and what it shows on a terminal: without a text,
+// the command prompt.
+Step keys_for(const TypedStep& step) {
+    return {step.line + "\r", step.shown.empty() ? "\r\n> " : with_key(step.shown, "Alt-U")};
 }
 
 // A game of seed 2333 on a terminal: `before` replayed from a transcript,
@@ -80,66 +65,32 @@ void play(const Lines& before, const Steps& steps, const TempDir& folder, std::s
 
 // A, X, Alt-U, B on a terminal shows from B on, byte for byte, what A then B
 // shows: whether X was a move, a death, a fight or a dialogue left halfway.
+// Every other scenario sends Alt-U as Esc, then u, as a terminal may.
 TEST(TakeBackOnATerminal, AltUGoesBackAsIfTheCommandWasNeverTyped) {
-    const struct {
-        const char* what;
-        Lines before;
+    const std::vector<TakeBackScenario> all = scenarios();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const TakeBackScenario& c = all[i];
+        SCOPED_TRACE(c.name);
         Steps taken;
-        Steps after;  // its first command is typed nowhere after
-    } cases[] = {
-        {"a move",
-         {"", "", "look pocket"},
-         {{"climb\r", "out of reach"}, {std::string(kAltU), "[Took back: climb]"}},
-         {{"look plane\r", "\r\n> "}, {"status\r", "You are carrying"}}},
-        {"a death",
-         {"", "", "look pocket", "climb"},
-         {{"jump\r", "Or press Alt-U to take back the move that killed you."},
-          {std::string(kAltU), "[Took back: jump]"}},
-         {{"look plane\r", "co-pilot"}, {"status\r", "You are carrying"}}},
-        {"a fight, with Esc then u",
-         up_to_the_viper(),
-         {{"u\r", "4: Knife"},
-          {"4\r", "Press enter"},
-          {"\r", "Press enter"},
-          {"\x1b", ""},
-          {"u", "[Took back: u]"}},
-         the_viper_fought()},
-        {"a dialogue",
-         {"", ""},
-         {{"save game\r", "Enter the name"},
-          {"half a na" + std::string(kAltU), "[Took back: save game]"}},
-         {{"status\r", "You are carrying"}}},
-        {"a weapon's choice",
-         up_to_the_viper(),
-         {{"u\r", "4: Knife"}, {std::string(kAltU), "[Took back: u]"}},
-         the_viper_fought()},
-        {"the cupboard's code",
-         concat({to_the_plane, {"leave", "1", "1", "take flowers"}}),
-         {{"open cupboard\r", "what code do you try?"},
-          {"580" + std::string(kAltU), "[Took back: open cupboard]"}},
-         {{"open cupboard\r", "what code do you try?"},
-          {"58039\r", "pity its not loaded"},
-          {"status\r", "You are carrying"}}},
-        {"a joke's yes or no",
-         concat({to_the_plane, to_the_cave, through_the_maze, {"drop gun", "1", "1"}}),
-         {{"3\r", "tell me a joke..."},
-          {"why did the chicken cross the road\r", "Type: 'Y' or 'N'?"},
-          {std::string(kAltU), "[Took back: 3]"}},
-         the_woodsman_amused()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        for (const TypedStep& step : c.taken) taken.push_back(keys_for(step));
+        if (i % 2 == 0) {
+            taken.push_back({c.partial + std::string(kAltU), c.took_back});
+        } else {
+            taken.push_back({c.partial + "\x1b", ""});
+            taken.push_back({"u", c.took_back});
+        }
+        Steps after;
+        for (const TypedStep& step : c.after) after.push_back(keys_for(step));
         TempDir straight_folder;
         TempDir back_folder;
         std::string straight;
-        play(c.before, c.after, straight_folder, straight);
-        Steps with_x = c.taken;
-        with_x.insert(with_x.end(), c.after.begin(), c.after.end());
+        play(c.before, after, straight_folder, straight);
+        Steps with_x = taken;
+        with_x.insert(with_x.end(), after.begin(), after.end());
         std::string back;
         play(c.before, with_x, back_folder, back);
         // From the prompt where B's first command was typed on.
-        const std::string& b = c.after.front().keys;
-        const std::string b_typed = "> " + b.substr(0, b.size() - 1) + "\r\n";
+        const std::string b_typed = "> " + c.after.front().line + "\r\n";
         // A row that went wrong leaves the others to be played.
         if (straight.rfind(b_typed) == std::string::npos ||
             back.rfind(b_typed) == std::string::npos) {
