@@ -173,9 +173,12 @@ private:
 
     char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
 
+    // Called between every two tokens, most often to find no blank at all.
     void skip_blanks() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r') ++at_;
+        while (at_ < text_.size() && is_blank(text_[at_])) ++at_;
     }
+
+    static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     template <class AppendElement>
     void append_container(std::string& out, char close, AppendElement append_element) {
