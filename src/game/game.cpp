@@ -35,12 +35,11 @@ Game::Game(Console& console, Random& random, SaveDirectory& saved_games,
 }
 
 Task<void> Game::run(std::optional<Moment> from) {
-    try {
-        co_await play(std::move(from));
-    } catch (const EndOfInput&) {
+    const bool left = co_await unless_thrown<EndOfInput>(play(std::move(from)));
+    if (!left) {
         if (keeping_)
             finish_keeping();
-        throw;
+        throw EndOfInput{};
     }
 }
 
@@ -57,31 +56,37 @@ Task<void> Game::play(std::optional<Moment> from) {
     // starts the next pass, so any number of deaths leaves the stack flat.
     // A move taken back, wherever its command was, also starts the next pass.
     while (true) {
-        try {
-            const Ending ending = co_await run_game(scene, std::exchange(at_read, false));
-            switch (ending) {
-                case Ending::exit:
-                    co_return;
-                case Ending::success:
-                    end_kept_moment();
-                    io_.say("Well done! You made it!!!");
-                    co_await io_.pause_before_leaving();
-                    co_return;
-                case Ending::death:
-                    // Dead is dead, however the run then ends: a later run
-                    // must not bring the player back alive. A load or a new
-                    // start keeps a moment again from its first command.
-                    end_kept_moment();
-                    const bool plays_on = co_await death_screen(scene);
-                    if (!plays_on)
-                        co_return;
-                    break;
-            }
-        } catch (const TakeBack&) {
+        const std::optional<bool> plays_on =
+            co_await unless_thrown<TakeBack>(play_on(scene, std::exchange(at_read, false)));
+        if (!plays_on) {
             scene = take_back();
             at_read = true;
+        } else if (!*plays_on) {
+            co_return;
         }
     }
+}
+
+Task<bool> Game::play_on(std::unique_ptr<BaseScene>& scene, bool at_read) {
+    const Ending ending = co_await run_game(scene, at_read);
+    switch (ending) {
+        case Ending::exit:
+            break;
+        case Ending::success:
+            end_kept_moment();
+            io_.say("Well done! You made it!!!");
+            co_await io_.pause_before_leaving();
+            break;
+        case Ending::death: {
+            // Dead is dead, however the run then ends: a later run must not
+            // bring the player back alive. A load or a new start keeps a
+            // moment again from its first command.
+            end_kept_moment();
+            const bool plays_on = co_await death_screen(scene);
+            co_return plays_on;
+        }
+    }
+    co_return false;
 }
 
 Moment Game::capture(const BaseScene& scene) {

@@ -61,6 +61,9 @@ public:
 
 private:
     Task<void> play(std::optional<Moment> from);
+    // One turn loop from the scene and what ends it: true where a load or
+    // restart from the death screen plays on.
+    Task<bool> play_on(std::unique_ptr<BaseScene>& scene, bool at_read);
     Task<void> start_up();
     // The death screen: true with a scene to play on, false to leave.
     Task<bool> death_screen(std::unique_ptr<BaseScene>& scene);

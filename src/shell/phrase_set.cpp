@@ -12,23 +12,25 @@ unsigned char first_byte(std::string_view phrase) {
 
 }  // namespace
 
+// Grouped by a counting sort on the first byte, which keeps the given order
+// within a group and, unlike std::stable_sort, adds no merge sort to the
+// page's module.
 PhraseSet::PhraseSet(std::span<const std::string_view> phrases) {
+    std::array<std::size_t, 257> next{};  // then where each group's next phrase goes
     for (std::string_view phrase : phrases) {
-        if (phrase.empty()) {
+        if (phrase.empty())
             has_empty_ = true;
-        } else {
-            phrases_.push_back(phrase);
-        }
+        else
+            ++next[first_byte(phrase) + 1];
     }
-    std::stable_sort(phrases_.begin(), phrases_.end(), [](std::string_view a, std::string_view b) {
-        return first_byte(a) < first_byte(b);
-    });
-    std::size_t next = 0;
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        start_[byte] = static_cast<std::uint16_t>(next);
-        while (next < phrases_.size() && first_byte(phrases_[next]) == byte) ++next;
+    for (std::size_t byte = 0; byte < 256; ++byte) next[byte + 1] += next[byte];
+    for (std::size_t byte = 0; byte < 257; ++byte)
+        start_[byte] = static_cast<std::uint16_t>(next[byte]);
+    phrases_.resize(next[256]);
+    for (std::string_view phrase : phrases) {
+        if (!phrase.empty())
+            phrases_[next[first_byte(phrase)]++] = phrase;
     }
-    start_[256] = static_cast<std::uint16_t>(next);
 }
 
 bool PhraseSet::occurs_in(std::string_view line) const {

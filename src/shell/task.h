@@ -153,6 +153,49 @@ inline Task<void> done() {
     return Task<void>::ready();
 }
 
+// Awaits a task as `co_await` does, but gives back nothing (false for a task
+// of no result) where the task threw Thrown: how a coroutine catches what
+// ends a wait (TakeBack, EndOfInput). The catch is in an ordinary function of
+// its own, not in the coroutine: with WebAssembly's own exceptions, clang 14
+// dropped the handler of a coroutine's try that held co_awaits inside a loop,
+// whose resume enters the loop in the middle, and the exception escaped.
+template <class Thrown, class T>
+class [[nodiscard]] Unless {
+public:
+    using Result = std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>;
+
+    explicit Unless(Task<T> task)
+        : task_(std::move(task)), awaiter_(std::move(task_).operator co_await()) {}
+    Unless(const Unless&) = delete;
+    Unless& operator=(const Unless&) = delete;
+
+    bool await_ready() noexcept { return awaiter_.await_ready(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        return awaiter_.await_suspend(awaiting);
+    }
+    [[gnu::noinline]] Result await_resume() {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                awaiter_.await_resume();
+                return true;
+            } else {
+                return awaiter_.await_resume();
+            }
+        } catch (const Thrown&) {
+            return Result{};
+        }
+    }
+
+private:
+    Task<T> task_;
+    decltype(std::declval<Task<T>>().operator co_await()) awaiter_;
+};
+
+template <class Thrown, class T>
+Unless<Thrown, T> unless_thrown(Task<T> task) {
+    return Unless<Thrown, T>(std::move(task));
+}
+
 namespace detail {
 
 template <class T>

@@ -146,10 +146,14 @@ function chooseSeed() {
   return ((BigInt(words[0]) << 32n) | BigInt(words[1])).toString();
 }
 
-// A WebAssembly module of one function that returns by a tail call, which
-// the game's module needs (every engine since 2024 runs it).
+// WebAssembly modules of one function that returns by a tail call, and of
+// one that catches (try, catch_all), which the game's module needs (every
+// engine since 2024 runs both).
 const TAIL_CALL = new Uint8Array([
   0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 6, 1, 4, 0, 18, 0, 11,
+]);
+const EXCEPTIONS = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 8, 1, 6, 0, 6, 64, 25, 11, 11,
 ]);
 
 // The module failed to load, or stopped: the page's own sentence, never a
@@ -160,7 +164,7 @@ function failedToStart(error, running) {
   let sentence = NOT_LOADED;
   if (typeof WebAssembly !== 'object') {
     sentence = 'The game could not be loaded: this browser cannot run it, as it runs no WebAssembly.';
-  } else if (!WebAssembly.validate(TAIL_CALL)) {
+  } else if (!WebAssembly.validate(TAIL_CALL) || !WebAssembly.validate(EXCEPTIONS)) {
     sentence = 'The game could not be loaded: this browser cannot run it, as its WebAssembly is older than the game needs. An updated browser runs it.';
   } else if (running) {
     sentence =
