@@ -6,6 +6,7 @@
 
 #include "game/global_commands.h"
 #include "game/screens.h"
+#include "saves/record_members.h"
 #include "saves/restorable_scenes.h"
 #include "shell/printable.h"
 #include "surface/jungle.h"
@@ -187,7 +188,7 @@ Task<void> Game::start_up() {
 }
 
 std::unique_ptr<BaseScene> Game::new_game() {
-    return std::make_unique<InitialScene>(std::make_shared<GameState>(), io_);
+    return std::make_unique<InitialScene>(std::make_shared<GameState>(new_record()), io_);
 }
 
 Task<Game::Ending> Game::run_game(std::unique_ptr<BaseScene>& scene, bool at_read) {

@@ -195,6 +195,16 @@ std::span<const RecordMember> record_members() {
     return kMembers;
 }
 
+GameState new_record() {
+    GameState record;
+    std::string unused;
+    for (const RecordMember& m : kMembers) {
+        if (m.write(unused, record))
+            record.member_order.emplace_back(m.name);
+    }
+    return record;
+}
+
 const RecordMember* record_member(std::string_view name) {
     for (const RecordMember& m : kMembers) {
         if (m.name == name)

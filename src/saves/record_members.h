@@ -33,6 +33,11 @@ struct RecordMember {
 // In the order a new game's record holds them.
 std::span<const RecordMember> record_members();
 
+// A new game's record, its members in the table's order. A member a new game
+// holds no value of (the scene's name, before the first save) joins the
+// order when it is given one.
+GameState new_record();
+
 // The game's own member of that name, or nothing.
 const RecordMember* record_member(std::string_view name);
 

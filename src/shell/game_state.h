@@ -25,9 +25,9 @@ struct GameState {
     std::optional<std::string> current_class;
 
     // The top-level members in the record's own order, including members this
-    // game does not know, which a loaded game keeps and writes back.
-    std::vector<std::string> member_order{"score", "score_elements", "life", "items",
-                                          "game_status"};
+    // game does not know, which a loaded game keeps and writes back. A new
+    // game's comes from the table of the game's members (new_record()).
+    std::vector<std::string> member_order;
     // Unknown members, each held as its value's text in the saved-game form.
     OrderedMap<std::string> unknown_members;
 

@@ -226,7 +226,7 @@ TEST(TakeBack, ATranscriptWithMovesTakenBackReplaysExactly) {
 TEST(MoveHistory, KeepsAHundredMovesOrWhatFitsItsBytes) {
     const auto fill = [](std::size_t items) {
         MoveHistory moves;
-        GameState record;
+        GameState record = new_record();
         for (std::size_t i = 0; i < items; ++i) record.items.set("item " + std::to_string(i), true);
         for (int read = 0; read < 300; ++read) {
             record.score = read;  // a record changed by every command
@@ -251,7 +251,7 @@ TEST(MoveHistory, TheByteCapKeepsWhatFitsAndNeverFewerThanTwoMoves) {
     // A record that every command changes, padded by a member the game does
     // not know to make a move of the bytes wanted.
     const auto moment = [](int score, std::size_t padding) {
-        GameState record;
+        GameState record = new_record();
         record.score = score;
         record.unknown_members.set("padding", std::string(padding, 'x'));
         Moment m;

@@ -229,7 +229,7 @@ TEST(KeptMoment, APictureShownAgainIsSaidInWordsToAScreenReader) {
 // A moment on the jungle floor whose record has a member of its own `size`
 // bytes, as a loaded game may hold, and a screen of `lines` prose lines.
 Moment moment_of_size(std::size_t size, int lines = 0) {
-    GameState record;
+    GameState record = new_record();
     record.member_order.push_back("padding");
     record.unknown_members =
         OrderedMap<std::string>({{"padding", "\"" + std::string(size, 'x') + "\""}});
@@ -326,7 +326,7 @@ TEST(KeptMoment, LeavingTellsTheWayBackOnlyWhenTheNewestMomentIsKept) {
 }
 
 TEST(KeptMoment, TheTextReadsBackAsWritten) {
-    GameState record;
+    GameState record = new_record();
     record.score = 12;
     record.items.set("torch", true);
     record.set_current_class("Cave");
@@ -344,7 +344,7 @@ TEST(KeptMoment, TheTextReadsBackAsWritten) {
 }
 
 TEST(KeptMoment, ATextThatIsNoMomentIsRefusedSayingWhy) {
-    GameState record;
+    GameState record = new_record();
     record.set_current_class("Cave");
     Moment moment;
     moment.record = std::make_shared<const GameState>(record);

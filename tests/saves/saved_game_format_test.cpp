@@ -6,11 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "saves/record_members.h"
+
 namespace thornwallowtrail::test {
 namespace {
 
 GameState saved_in(std::string_view scene) {
-    GameState state;
+    GameState state = new_record();
     state.set_current_class(scene);
     return state;
 }
@@ -36,7 +38,7 @@ TEST(SavedGameFormat, WritesMapsInTheOrderTheirKeysWereFirstAdded) {
 }
 
 TEST(SavedGameFormat, WritesWholeNumberFlagsNegativeLifeAndUnknownMembersInPlace) {
-    GameState state;
+    GameState state = new_record();
     state.life = -2;
     state.game_status.set("giant_humour", std::int64_t{3});
     state.game_status.set("wolf_dead", true);
@@ -51,7 +53,7 @@ TEST(SavedGameFormat, WritesWholeNumberFlagsNegativeLifeAndUnknownMembersInPlace
 }
 
 TEST(SavedGameFormat, RefusesARecordThatWouldLoseAMember) {
-    GameState state;
+    GameState state = new_record();
     state.member_order.push_back("lost");
     EXPECT_THROW(saved_game_text(state), std::logic_error);
 }

@@ -132,7 +132,7 @@ public:
     SaveDirectory& saved_games;
     Game game{console, random, saved_games};
     Io& io = game.io();
-    std::shared_ptr<GameState> state = std::make_shared<GameState>();
+    std::shared_ptr<GameState> state = std::make_shared<GameState>(new_record());
 };
 
 // A save folder of its own on this system's disk: "lib/saved_games/" inside

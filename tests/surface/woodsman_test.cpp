@@ -275,7 +275,7 @@ TEST(Ogre, AHundredThousandJokesEndNormally) {
     EndlessJokes console(100'000);
     AlwaysLaughs random;
     Io io(console, random);
-    auto state = std::make_shared<GameState>();
+    auto state = std::make_shared<GameState>(new_record());
     Ogre ogre(state, io);
 
     const auto start = std::chrono::steady_clock::now();

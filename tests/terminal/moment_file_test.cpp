@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 using Outcome = Claim::Outcome;
 
 Moment moment(std::uint64_t seed, std::size_t padding = 0) {
-    GameState record;
+    GameState record = new_record();
     if (padding > 0) {
         record.member_order.push_back("padding");
         record.unknown_members =

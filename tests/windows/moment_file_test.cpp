@@ -105,6 +105,7 @@ TEST(WindowsMomentFile, AMomentIsWrittenApartFromTheScreenTheGamePrintsOn) {
     MomentFile store(folder.path() / "place");
     ASSERT_EQ(store.claim().outcome, Claim::Outcome::held);
     Moment moment;
+    moment.record = std::make_shared<const GameState>(new_record());
     moment.scene = "InitialScene";
     expect_moments_written_apart(store, moment);
 }
