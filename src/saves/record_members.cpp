@@ -1,7 +1,6 @@
 #include "saves/record_members.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <variant>
@@ -129,7 +128,8 @@ std::size_t map_memory(const OrderedMap<Value>& map) {
     return size;
 }
 
-const std::array<RecordMember, 6> kMembers{{
+// Sized by its rows: a new member is one row.
+const RecordMember kMembers[] = {
     {"score", true,
      [](GameState& record, std::string_view text, SceneNames) {
          record.score =
@@ -187,7 +187,7 @@ const std::array<RecordMember, 6> kMembers{{
          return true;
      },
      [](const GameState&) -> std::size_t { return 0; }},
-}};
+};
 
 }  // namespace
 
