@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,7 +56,10 @@ public:
     bool string(string_t&) { return value(); }
     bool binary(binary_t&) { return value(); }
     bool start_object(std::size_t) { return open(true); }
-    bool key(string_t&) { return true; }
+    bool key(string_t&) {
+        members_ += open_ == 1 ? 1 : 0;
+        return true;
+    }
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(false); }
     bool end_array() { return close(); }
@@ -66,6 +70,8 @@ public:
 
     bool too_deep() const { return too_deep_; }
     bool object() const { return object_; }
+    // Of the outermost object, repeated names and all.
+    std::size_t members() const { return members_; }
 
 private:
     bool value() {
@@ -90,15 +96,17 @@ private:
     bool started_ = false;
     bool object_ = false;
     bool too_deep_ = false;
+    std::size_t members_ = 0;
 };
 
 // The record in the text of a JSON object that check_json has accepted.
 // Members the game does not know keep the index the members were given:
 // built again for them alone, it would cost as much as reading them.
-GameState record_of(std::string_view text, SceneNames scenes) {
+GameState record_of(std::string_view text, SceneNames scenes,
+                    std::optional<std::size_t> count = std::nullopt) {
     // Each member of the text once, in the place its name first has, with
     // the text of its last value: what the parser keeps of a repeated name.
-    OrderedMap<std::string_view> members(object_members(text));
+    OrderedMap<std::string_view> members(object_members(text, count));
     GameState state;
     state.member_order.clear();
     state.member_order.reserve(members.size());
@@ -117,9 +125,8 @@ GameState record_of(std::string_view text, SceneNames scenes) {
     return state;
 }
 
-}  // namespace
-
-bool check_json(std::string_view text) {
+// The check of check_json, with what it found.
+JsonCheck checked(std::string_view text) {
     // The library takes a NUL byte for the end of the text; JSON allows none.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         fail("not JSON: NUL byte at byte " + std::to_string(nul + 1));
@@ -134,7 +141,13 @@ bool check_json(std::string_view text) {
     }
     if (check.too_deep())
         fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    return check.object();
+    return check;
+}
+
+}  // namespace
+
+bool check_json(std::string_view text) {
+    return checked(text).object();
 }
 
 Json parse_json(std::string_view text) {
@@ -143,9 +156,11 @@ Json parse_json(std::string_view text) {
 }
 
 GameState read_record(std::string_view text, SceneNames scenes) {
-    if (!check_json(text))
+    const JsonCheck check = checked(text);
+    if (!check.object())
         fail("not a JSON object");
-    return record_of(text, scenes);
+    // The check counted the members: the scan need not count them again.
+    return record_of(text, scenes, check.members());
 }
 
 GameState read_checked_record(std::string_view text, SceneNames scenes) {

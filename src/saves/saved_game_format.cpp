@@ -99,6 +99,11 @@ void append_code_point(std::string& out, char32_t c) {
     }
 }
 
+// What ends a number, true, false or null.
+bool ends_scalar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ']' || c == '}';
+}
+
 // Reads JSON text that the parser has accepted, piece by piece, so that each
 // number keeps the text it was written with: the library would turn
 // 123456789012345678901234567890 into 1.2345678901234568e+29.
@@ -128,8 +133,10 @@ public:
     }
 
     // The members of the object at the reading position: each name and the
-    // text of its value, in the text's order.
-    std::vector<std::pair<std::string, std::string_view>> members() {
+    // text of its value, in the text's order. `count`, where known, is how
+    // many there are.
+    std::vector<std::pair<std::string, std::string_view>> members(
+        std::optional<std::size_t> count) {
         std::vector<std::pair<std::string, std::string_view>> found;
         // The parser passes over a byte-order mark at the start.
         if (text_.substr(at_).starts_with("\xEF\xBB\xBF"))
@@ -139,7 +146,7 @@ public:
         // Counted first: a record may hold a hundred thousand members, whose
         // list grown by doubling would take twice its room and copy itself
         // again and again.
-        found.reserve(JsonText(text_.substr(at_)).count_members());
+        found.reserve(count ? *count : JsonText(text_.substr(at_)).count_members());
         for (skip_blanks(); peek() == '"'; skip_blanks()) {
             std::string name = string();
             skip_blanks();
@@ -254,10 +261,6 @@ private:
         return token;
     }
 
-    static bool ends_scalar(char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ']' || c == '}';
-    }
-
     std::string_view text_;
     std::size_t at_ = 0;
 };
@@ -292,13 +295,20 @@ std::string json_string(std::string_view utf8) {
 }
 
 std::string saved_form_of(std::string_view json) {
+    // A number, true, false or null with nothing around it is its own saved
+    // form: what most unknown members hold, a hundred thousand of them in
+    // the largest records.
+    if (!json.empty() && json.front() != '"' && json.front() != '{' && json.front() != '[' &&
+        std::none_of(json.begin(), json.end(), ends_scalar))
+        return std::string(json);
     std::string out;
     JsonText(json).append_value(out);
     return out;
 }
 
-std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view json) {
-    return JsonText(json).members();
+std::vector<std::pair<std::string, std::string_view>> object_members(
+    std::string_view json, std::optional<std::size_t> count) {
+    return JsonText(json).members(count);
 }
 
 std::string saved_game_text(const GameState& state) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,7 +22,9 @@ std::string saved_form_of(std::string_view json);
 
 // The members of the object that JSON text parse_json accepted holds: each
 // name and the text of its value, in the text's order, repeated names and all.
-std::vector<std::pair<std::string, std::string_view>> object_members(std::string_view json);
+// `count`, where the check already counted them, spares counting them again.
+std::vector<std::pair<std::string, std::string_view>> object_members(
+    std::string_view json, std::optional<std::size_t> count = std::nullopt);
 
 // A JSON string of UTF-8 text, quotes included. Everything outside printable
 // ASCII is escaped as lower-case \uXXXX (a surrogate pair beyond U+FFFF); the
