@@ -6,8 +6,8 @@
 #include <vector>
 
 // The index of an ordered map's keys, built at once from a list of keys by
-// one sort, so that no shape of keys a saved game may hold makes its reading
-// slow (inserting them one by one would be quadratic).
+// radix sorts, in time in proportion to the keys' bytes whatever they are,
+// so that no shape of keys a saved game may hold makes its reading slow.
 
 namespace thornwallowtrail {
 
@@ -34,7 +34,7 @@ inline std::uint64_t prefix_of(std::string_view key) {
 // A map's index built from its keys as given, a repeated key in the place it
 // first has: the slots of the distinct keys, each with its new place, and for
 // each new place the places of its key's first and last mention. Apart from
-// the maps, so that each kind of map does not carry a copy of the sort.
+// the maps, so that each kind of map does not carry a copy of the sorts.
 struct Built {
     std::vector<Slot> index;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> first_and_last;

@@ -63,8 +63,8 @@ TEST(KeyIndex, OrdersKeysAsStringsAndKeepsEachKeysFirstAndLastPlace) {
 }
 
 TEST(KeyIndex, SortsManyKeysThatShareTheirFirstBytes) {
-    // Many keys alike in their first sixteen bytes, given in no order: past
-    // the prefix, the keys themselves decide.
+    // Enough keys for the radix passes rather than the insertion sort of a
+    // few, alike in their first sixteen bytes, given in no order.
     std::vector<std::string> keys;
     for (int i = 0; i < 600; ++i)
         keys.push_back("member_of_a_game" + std::to_string((i * 7919) % 600));
